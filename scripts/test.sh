@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Every test: native unit tests through CTest, then the real .scr under Wine in Xvfb, then the
+# page in headless Chromium, then the committed data against its format.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh
+
+failed=()
+stage() {
+  local name=$1; shift
+  echo "=== $name"
+  if "$@"; then echo "=== $name: ok"; else echo "=== $name: FAILED"; failed+=("$name"); fi
+}
+stage "native unit tests" ctest --preset linux
+for suite in tests/wine/run.sh tests/page/run.sh tests/data/run.sh; do
+  [ -f "$suite" ] && stage "$suite" bash "$suite"
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "failed stages: ${failed[*]}"
+  exit 1
+fi
+echo "all stages passed"
