@@ -1,0 +1,165 @@
+// divoz-fixture: small data for testing the validator.
+//
+//   divoz-fixture example <folder>      writes a tiny views folder that follows the format and the
+//                                       shipped series: every view, a few rows per layer band
+//   divoz-fixture poke <file.webp> <x> <y> <r|g|b> <value>
+//                                       rewrites one pixel of a block image, kept lossless RGB
+#include <webp/decode.h>
+#include <webp/encode.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "shipped.h"
+
+using json = nlohmann::json;
+
+static bool writeWebp(const std::string& path, const std::vector<uint8_t>& rgb, int w, int h) {
+  WebPConfig config;
+  WebPPicture picture;
+  WebPMemoryWriter writer;
+  if (!WebPConfigInit(&config) || !WebPConfigLosslessPreset(&config, 0) || !WebPPictureInit(&picture)) return false;
+  picture.use_argb = 1;
+  picture.width = w;
+  picture.height = h;
+  WebPMemoryWriterInit(&writer);
+  picture.writer = WebPMemoryWrite;
+  picture.custom_ptr = &writer;
+  bool ok = WebPPictureImportRGB(&picture, rgb.data(), w * 3) && WebPEncode(&config, &picture);
+  WebPPictureFree(&picture);
+  if (ok) {
+    std::ofstream out(path, std::ios::binary);
+    out.write((const char*)writer.mem, (std::streamsize)writer.size);
+    ok = (bool)out;
+  }
+  WebPMemoryWriterClear(&writer);
+  return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The example folder.
+
+const int bandRows = 6;
+
+static json palette(const char* family, const shipped::hourInks& h) {
+  json p;
+  for (auto& s : h.sky) p["sky"].push_back({s.at, s.colour});
+  for (auto name : shipped::rampNames)
+    for (auto& r : shipped::ramps)
+      if (std::string(r.hour) == h.hour && r.ramp == std::string(name) && (r.family == std::string(family) || r.family == std::string("both")))
+        p[name] = r.colours;
+  p["snow"] = h.snow;
+  p["snowshade"] = h.snowshade;
+  p["water"] = h.water;
+  p["mist"] = h.mist;
+  p["deep"] = std::string(family) == "alpine" ? h.deepAlpine : h.deepCanyon;
+  p["mistO"] = h.mistO;
+  p["deepO"] = h.deepO;
+  p["cut"] = h.cut;
+  p["stars"] = h.stars;
+  p["paper"] = h.paper;
+  p["shadeO"] = shipped::shadeO;
+  return p;
+}
+
+// Fills band row r of layer k (of n) in the four images: ground in the lower rows under an
+// antialiased edge, tau falling towards the nearest layer, a key line on the edge.
+static void paintRow(std::vector<uint8_t> img[4], int w, int y, int W, int r, int k, int n, bool cloud) {
+  for (int c = 0; c < W; c++) {
+    uint8_t* px[4];
+    for (int i = 0; i < 4; i++) px[i] = &img[i][((size_t)y * w + c) * 3];
+    bool ground = r >= 3, edge = r == 2;
+    px[0][0] = ground ? 255 : edge ? 128 : 0;
+    px[0][1] = cloud ? 255 : (uint8_t)(255 * (n - 1 - k) / (n - 1));
+    px[0][2] = edge ? 200 : 128;
+    px[1][0] = ground && c < W / 2 ? 64 : 0;
+    px[1][1] = ground ? 32 : 0;
+    px[1][2] = ground && c % 7 == 0 ? 252 : 0;
+    px[2][0] = 16, px[2][1] = 32, px[2][2] = 48;
+    px[3][0] = ground ? 8 : 0, px[3][1] = ground && c % 5 == 0 ? 4 : 0;
+  }
+}
+
+static json exampleView(const shipped::seriesView& row, const shipped::setShape& shape, bool up, const std::string& folder) {
+  std::string id = std::string(row.id) + (up ? "-up" : "");
+  const char* water = up ? row.waterUp : row.waterWide;
+  int W = shape.w, n = row.layers, h = n * (bandRows + 2);
+  json v = {{"id", id}, {"n", row.n}, {"title", "Example " + id}, {"hour", row.hour}, {"inks", row.inks},
+            {"f", 1000}, {"vp", {W / 2, shape.h * 0.45}}, {"tone", {500, 1000, 2000, 4000, 8000}},
+            {"mist", shipped::mist}, {"atlas", {W, h}}, {"layers", json::array()}, {"peaks", json::array()},
+            {"drift", json::object()}, {"fx", json::object()}, {"place", ""}};
+  if (row.fxWater) v["fx"]["water"] = row.fxWater;
+  if (row.fxCloud) v["fx"]["cloud"] = row.fxCloud;
+  for (int p = 0; p < (up ? row.peaksUp : row.peaksWide); p++)
+    v["peaks"].push_back({{"name", "Mount Example " + std::to_string(p + 1)}, {"kind", "peak"}, {"ft", 10000 + p},
+                          {"x", W / 2}, {"y", shape.h / 2}, {"km", 12}});
+
+  std::vector<uint8_t> img[4];
+  for (auto& i : img) i.assign((size_t)W * h * 3, 0);
+  for (int k = 0; k < n; k++) {
+    bool cloud = k == 0 && std::string(row.id) == shipped::cloudView;
+    int oy = k * (bandRows + 2);
+    json layer = {{"y0", shape.h / 2 + 10 * k}, {"h", bandRows}, {"oy", oy}, {"depth", 50000.0 / (k + 1)},
+                  {"water", water[k] - '0'}, {"fixed", cloud}};
+    if (cloud) layer["depth"] = shipped::cloudDepth, layer["drift"] = up ? shipped::cloudDriftUp : shipped::cloudDriftWide;
+    v["layers"].push_back(layer);
+    for (int r = 0; r < bandRows + 2; r++) paintRow(img, W, oy + r, W, std::min(r, bandRows - 1), k, n, cloud);
+  }
+
+  std::filesystem::create_directories(folder + "/" + id);
+  long long bytes = 0;
+  for (int i = 0; i < 4; i++) {
+    auto path = folder + "/" + id + "/" + "abcd"[i] + ".webp";
+    if (!writeWebp(path, img[i], W, h)) std::fprintf(stderr, "cannot write %s\n", path.c_str()), std::exit(1);
+    bytes += (long long)std::filesystem::file_size(path);
+  }
+  v["bytes"] = bytes;
+  return v;
+}
+
+static int writeExample(const std::string& folder) {
+  json doc = {{"stamp", 0}};
+  for (auto family : shipped::families)
+    for (auto& h : shipped::hourTable) doc["inks"][family][h.hour] = palette(family, h);
+  for (auto& shape : shipped::sets) {
+    bool up = std::string(shape.name) == "up";
+    json set = {{"size", {shape.w, shape.h}}, {"print", {shape.vw, shape.vh}}, {"views", json::array()}};
+    for (auto& row : shipped::series) set["views"].push_back(exampleView(row, shape, up, folder));
+    doc[shape.name] = set;
+  }
+  std::ofstream(folder + "/views.json") << doc.dump(1) << "\n";
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Poking one pixel.
+
+static int poke(const char* path, int x, int y, const char* channel, int value) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> file(std::istreambuf_iterator<char>(in), {});
+  int w, h;
+  uint8_t* rgb = WebPDecodeRGB(file.data(), file.size(), &w, &h);
+  int ch = std::strchr("rgb", channel[0]) ? (int)(std::strchr("rgb", channel[0]) - "rgb") : -1;
+  if (!rgb || x < 0 || y < 0 || x >= w || y >= h || ch < 0 || value < 0 || value > 255) {
+    std::fprintf(stderr, "poke: cannot set %s (%d, %d) %s to %d\n", path, x, y, channel, value);
+    WebPFree(rgb);
+    return 1;
+  }
+  std::vector<uint8_t> pixels(rgb, rgb + (size_t)w * h * 3);
+  WebPFree(rgb);
+  pixels[((size_t)y * w + x) * 3 + ch] = (uint8_t)value;
+  return writeWebp(path, pixels, w, h) ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "example") return writeExample(argv[2]);
+  if (argc == 7 && std::string(argv[1]) == "poke") return poke(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5], std::atoi(argv[6]));
+  std::fprintf(stderr, "usage: divoz-fixture example <folder>\n       divoz-fixture poke <file.webp> <x> <y> <r|g|b> <value>\n");
+  return 2;
+}

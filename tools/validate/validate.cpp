@@ -1,0 +1,675 @@
+// divoz-validate: checks a views folder (views.json and <id>/a.webp .. d.webp) against the
+// format the print page reads and against the series we ship. Prints one line per fault, naming
+// the file, the view, the layer and the pixel, and exits 1 if there was any; 0 and a summary
+// line otherwise.
+//
+//   divoz-validate web/data/views
+//   divoz-validate --still still/still.jpg    the still picture: a baseline JPEG, 1600 x 1000,
+//                                             three components, chroma subsampled 2 x 2
+//
+// What it does not judge: how the prints look. That is for the eye, through the page.
+#include <webp/decode.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shipped.h"
+
+using json = nlohmann::json;
+
+// ---------------------------------------------------------------------------------------------
+// Reporting. Pixel faults repeat by the million when something is wrong, so each kind of fault
+// in each file is printed a few times and then only counted.
+
+static int faults = 0;
+static std::map<std::string, int> repeats;  // "file: kind" -> faults seen
+const int shownPerKind = 4;
+
+static std::string say(const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
+static void fault(const std::string& where, const std::string& what) {
+  faults++;
+  std::printf("%s: %s\n", where.c_str(), what.c_str());
+}
+
+static void repeatedFault(const std::string& where, const std::string& kind, const std::string& what) {
+  int seen = ++repeats[where + ": " + kind];
+  if (seen <= shownPerKind) fault(where, what);
+  else faults++;
+}
+
+static void summariseRepeats() {
+  for (auto& [kind, seen] : repeats)
+    if (seen > shownPerKind) std::printf("%s: %d more like this\n", kind.c_str(), seen - shownPerKind);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys and types.
+
+enum kind { integer, number, string, boolean, object, array };
+static const char* kindNames[] = {"an integer", "a number", "a string", "a boolean", "an object", "an array"};
+
+static bool isKind(const json& v, kind k) {
+  switch (k) {
+    case integer: return v.is_number_integer();
+    case number: return v.is_number();
+    case string: return v.is_string();
+    case boolean: return v.is_boolean();
+    case object: return v.is_object();
+    case array: return v.is_array();
+  }
+  return false;
+}
+
+struct keySpec {
+  const char* key;
+  kind k;
+  bool required;
+};
+
+// Checks that obj holds every required key, only known keys, each of its kind. Returns false if
+// anything is missing or of the wrong kind, so that the caller can stop before reading it.
+static bool checkKeys(const json& obj, const std::string& where, std::initializer_list<keySpec> specs) {
+  if (!obj.is_object()) {
+    fault(where, "is not an object");
+    return false;
+  }
+  bool ok = true;
+  for (auto& s : specs) {
+    if (!obj.contains(s.key)) {
+      if (s.required) {
+        fault(where, say("no key \"%s\"", s.key));
+        ok = false;
+      }
+    } else if (!isKind(obj[s.key], s.k)) {
+      fault(where, say("\"%s\" is %s, should be %s", s.key, std::string(obj[s.key].type_name()).c_str(), kindNames[s.k]));
+      ok = false;
+    }
+  }
+  for (auto& [key, value] : obj.items()) {
+    bool known = false;
+    for (auto& s : specs) known = known || key == s.key;
+    if (!known) fault(where, say("unknown key \"%s\"", key.c_str()));
+  }
+  return ok;
+}
+
+// An array of n values of one kind.
+static bool checkTuple(const json& v, const std::string& where, size_t n, kind k) {
+  bool ok = v.is_array() && v.size() == n;
+  for (size_t i = 0; ok && i < n; i++) ok = isKind(v[i], k);
+  if (!ok) fault(where, say("should be %zu values, each %s", n, kindNames[k]));
+  return ok;
+}
+
+static bool same(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b)); }
+
+// ---------------------------------------------------------------------------------------------
+// Palettes, compared value for value with the shipped tables.
+
+static std::string upper(std::string s) {
+  for (auto& c : s) c = (char)std::toupper((unsigned char)c);
+  return s;
+}
+
+static bool isColour(const json& v) {
+  if (!v.is_string()) return false;
+  auto s = v.get<std::string>();
+  return s.size() == 7 && s[0] == '#' && s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+}
+
+static void checkColour(const json& v, const std::string& where, const char* expected) {
+  if (!isColour(v)) fault(where, say("%s is not a colour #RRGGBB", v.dump().c_str()));
+  else if (upper(v.get<std::string>()) != expected) fault(where, say("is %s, should be %s", v.get<std::string>().c_str(), expected));
+}
+
+static void checkNumber(const json& v, const std::string& where, double expected) {
+  if (!v.is_number()) fault(where, say("%s is not a number", v.dump().c_str()));
+  else if (!same(v.get<double>(), expected)) fault(where, say("is %s, should be %g", v.dump().c_str(), expected));
+}
+
+static const shipped::rampRow* findRamp(const char* hour, const char* ramp, const char* family) {
+  for (auto& r : shipped::ramps)
+    if (std::string(r.hour) == hour && std::string(r.ramp) == ramp &&
+        (std::string(r.family) == family || std::string(r.family) == "both"))
+      return &r;
+  return nullptr;
+}
+
+static void checkPalette(const json& p, const std::string& where, const char* family, const shipped::hourInks& h) {
+  if (!checkKeys(p, where, {{"sky", array, true},      {"flat", array, true},   {"talus", array, true},
+                            {"cliff", array, true},    {"shade", array, true},  {"veg", array, true},
+                            {"key", array, true},      {"snow", string, true},  {"snowshade", string, true},
+                            {"water", string, true},   {"mist", string, true},  {"deep", string, true},
+                            {"mistO", number, true},   {"deepO", number, true}, {"cut", string, true},
+                            {"stars", number, true},   {"paper", string, true}, {"shadeO", number, true}}))
+    return;
+  if (p["sky"].size() != 4) fault(where + ".sky", "should hold four stops");
+  for (size_t i = 0; i < 4 && i < p["sky"].size(); i++) {
+    auto w = where + say(".sky[%zu]", i);
+    const json& stop = p["sky"][i];
+    if (!stop.is_array() || stop.size() != 2) {
+      fault(w, "should be [position, colour]");
+      continue;
+    }
+    checkNumber(stop[0], w + "[0]", h.sky[i].at);
+    checkColour(stop[1], w + "[1]", h.sky[i].colour);
+  }
+  for (auto name : shipped::rampNames) {
+    auto row = findRamp(h.hour, name, family);
+    const json& ramp = p[name];
+    if (ramp.size() != 5) fault(where + "." + name, "should hold five colours");
+    for (size_t i = 0; i < 5 && i < ramp.size(); i++) checkColour(ramp[i], where + say(".%s[%zu]", name, i), row->colours[i]);
+  }
+  checkColour(p["snow"], where + ".snow", h.snow);
+  checkColour(p["snowshade"], where + ".snowshade", h.snowshade);
+  checkColour(p["water"], where + ".water", h.water);
+  checkColour(p["mist"], where + ".mist", h.mist);
+  checkColour(p["deep"], where + ".deep", std::string(family) == "alpine" ? h.deepAlpine : h.deepCanyon);
+  checkColour(p["paper"], where + ".paper", h.paper);
+  checkNumber(p["mistO"], where + ".mistO", h.mistO);
+  checkNumber(p["deepO"], where + ".deepO", h.deepO);
+  checkNumber(p["stars"], where + ".stars", h.stars);
+  checkNumber(p["shadeO"], where + ".shadeO", shipped::shadeO);
+  if (p["cut"] != h.cut) fault(where + ".cut", say("is %s, should be \"%s\"", p["cut"].dump().c_str(), h.cut));
+}
+
+static void checkInks(const json& inks) {
+  if (!inks.is_object()) return;
+  for (auto& [family, hours] : inks.items())
+    if (family != "canyon" && family != "alpine") fault("views.json inks", say("unknown family \"%s\"", family.c_str()));
+  for (auto family : shipped::families) {
+    auto where = say("views.json inks.%s", family);
+    if (!checkKeys(inks.contains(family) ? inks[family] : json(), where,
+                   {{"dawn", object, true}, {"midday", object, true}, {"alpenglow", object, true}, {"night", object, true}}))
+      continue;
+    for (auto& h : shipped::hourTable) checkPalette(inks[family][h.hour], where + "." + h.hour, family, h);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Block images.
+
+struct image {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgb;  // w * h * 3
+  long long bytes = 0;       // file size
+  uint8_t at(int x, int y, int channel) const { return rgb[((size_t)y * w + x) * 3 + channel]; }
+};
+
+static std::vector<uint8_t> readFile(const std::string& path, bool& ok) {
+  std::ifstream in(path, std::ios::binary);
+  ok = (bool)in;
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+static uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
+
+// Loads a block image, which must be a plain lossless WebP file: the RIFF header and one VP8L
+// chunk, no extended header (which could carry alpha, a colour profile or other chunks).
+static bool loadImage(const std::string& path, const std::string& name, image& img) {
+  bool ok;
+  auto file = readFile(path, ok);
+  if (!ok) {
+    fault(name, "cannot be read");
+    return false;
+  }
+  img.bytes = (long long)file.size();
+  const uint8_t* p = file.data();
+  if (file.size() < 20 || std::string((const char*)p, 4) != "RIFF" || std::string((const char*)p + 8, 4) != "WEBP") {
+    fault(name, "is not a WebP file");
+    return false;
+  }
+  if (le32(p + 4) + 8 != file.size()) fault(name, say("RIFF size %u does not match the file's %zu bytes", le32(p + 4) + 8, file.size()));
+  std::string chunk((const char*)p + 12, 4);
+  if (chunk != "VP8L") {
+    fault(name, say("holds a \"%s\" chunk, should be a lone lossless \"VP8L\" chunk", chunk.c_str()));
+    return false;
+  }
+  WebPBitstreamFeatures features;
+  if (WebPGetFeatures(p, file.size(), &features) != VP8_STATUS_OK) {
+    fault(name, "has a broken WebP header");
+    return false;
+  }
+  if (features.has_alpha) fault(name, "has an alpha channel");
+  img.w = features.width;
+  img.h = features.height;
+  img.rgb.resize((size_t)img.w * img.h * 3);
+  if (!WebPDecodeRGBInto(p, file.size(), img.rgb.data(), img.rgb.size(), img.w * 3)) {
+    fault(name, "cannot be decoded");
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Band layout.
+
+struct band {
+  int y0, h, ox, oy;
+};
+
+// Where the layout rule puts each band: stacked in document order in one column; where that
+// would pass 4096 rows, in two columns, each band going to the shorter one (the first on a tie).
+// Every band is followed by its two pad rows.
+struct layout {
+  std::vector<std::pair<int, int>> at;  // ox, oy per band
+  int w, h;
+};
+const int maxRows = 4096;
+
+static layout layOut(const std::vector<band>& bands, int W) {
+  layout out;
+  int stack = 0;
+  for (auto& b : bands) stack += b.h + 2;
+  int columns = stack > maxRows ? 2 : 1;
+  int height[2] = {0, 0};
+  for (auto& b : bands) {
+    int c = columns == 2 && height[1] < height[0] ? 1 : 0;
+    out.at.push_back({c * W, height[c]});
+    height[c] += b.h + 2;
+  }
+  out.w = columns * W;
+  out.h = std::max(height[0], height[1]);
+  return out;
+}
+
+// What each atlas pixel belongs to: a layer's band, a layer's pad row, or nothing.
+struct owners {
+  int W, w, h;
+  std::vector<int> of;  // per atlas pixel: layer index, or -1-(layer index) in a pad row, or nobody
+  static const int nobody = 1 << 30;
+  int at(int x, int y) const { return of[(size_t)y * w + x]; }
+};
+
+static owners mapOwners(const std::vector<band>& bands, int W, int w, int h) {
+  owners o{W, w, h, std::vector<int>((size_t)w * h, owners::nobody)};
+  for (int k = 0; k < (int)bands.size(); k++)
+    for (int r = 0; r < bands[k].h + 2; r++)
+      for (int c = 0; c < W; c++) {
+        int x = bands[k].ox + c, y = bands[k].oy + r;
+        if (x < w && y < h) o.of[(size_t)y * w + x] = r < bands[k].h ? k : -1 - k;
+      }
+  return o;
+}
+
+static std::string pixelName(const owners& o, const std::vector<band>& bands, int x, int y) {
+  int k = o.at(x, y);
+  if (k == owners::nobody) return say("unused pixel (%d, %d)", x, y);
+  if (k < 0) return say("layer %d pad row, pixel (%d, %d)", -1 - k, x, y);
+  return say("layer %d at set (%d, %d), pixel (%d, %d)", k, x - bands[k].ox, bands[k].y0 + y - bands[k].oy, x, y);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pixel checks of one view.
+
+static bool isLevel(int v) { return v == 255 || v % 4 == 0; }
+
+static const char* channelNames[] = {"red", "green", "blue"};
+
+static void checkPixels(const std::string& id, const image imgs[4], const std::vector<band>& bands, const owners& o,
+                        const std::vector<bool>& cloud) {
+  const char* letters = "abcd";
+  for (int i = 0; i < 4; i++) {
+    const image& img = imgs[i];
+    auto name = id + say("/%c.webp", letters[i]);
+    for (int y = 0; y < img.h; y++)
+      for (int x = 0; x < img.w; x++) {
+        int k = o.at(x, y);
+        for (int ch = 0; ch < 3; ch++) {
+          int v = img.at(x, y, ch);
+          if (k == owners::nobody && v != 0)
+            repeatedFault(name, "unused", say("%s: %s is %d, should be 0", pixelName(o, bands, x, y).c_str(), channelNames[ch], v));
+          else if (!(i == 0 && ch == 1) && !isLevel(v))
+            repeatedFault(name, say("level %d", ch),
+                          say("%s: %s %d is not one of the 65 levels", pixelName(o, bands, x, y).c_str(), channelNames[ch], v));
+          if (i == 3 && ch == 2 && v != 0)
+            repeatedFault(name, "d blue", say("%s: blue is %d, should be 0", pixelName(o, bands, x, y).c_str(), v));
+        }
+      }
+    // Pad rows repeat the band's last row.
+    for (int k = 0; k < (int)bands.size(); k++) {
+      auto& b = bands[k];
+      int last = b.oy + b.h - 1;
+      for (int pad = 1; pad <= 2; pad++)
+        for (int c = 0; c < o.W; c++)
+          for (int ch = 0; ch < 3; ch++)
+            if (img.at(b.ox + c, last + pad, ch) != img.at(b.ox + c, last, ch))
+              repeatedFault(name, say("pad %d", k),
+                            say("layer %d pad row %d, pixel (%d, %d): %s %d differs from the band's last row (%d)", k, pad, b.ox + c,
+                                last + pad, channelNames[ch], img.at(b.ox + c, last + pad, ch), img.at(b.ox + c, last, ch)));
+    }
+  }
+
+  // tau: the cloud band is 1 throughout; elsewhere the ground of a farther layer is never nearer
+  // than any covered ground of a nearer one.
+  const image& a = imgs[0];
+  auto name = id + "/a.webp";
+  struct span {
+    int lo = 256, hi = -1, loX = 0, loY = 0, hiX = 0, hiY = 0;
+  };
+  std::vector<span> spans(bands.size());
+  for (int k = 0; k < (int)bands.size(); k++) {
+    auto& b = bands[k];
+    for (int r = 0; r < b.h; r++)
+      for (int c = 0; c < o.W; c++) {
+        int x = b.ox + c, y = b.oy + r, tau = a.at(x, y, 1);
+        if (cloud[k] && tau != 255)
+          repeatedFault(name, "cloud tau", say("%s: tau %d in the cloud band, should be 255", pixelName(o, bands, x, y).c_str(), tau));
+        if (a.at(x, y, 0) == 0) continue;
+        auto& s = spans[k];
+        if (tau < s.lo) s.lo = tau, s.loX = x, s.loY = y;
+        if (tau > s.hi) s.hi = tau, s.hiX = x, s.hiY = y;
+      }
+  }
+  for (int k = 0; k + 1 < (int)bands.size(); k++) {
+    auto &far = spans[k], &near = spans[k + 1];
+    if (far.hi < 0 || near.hi < 0) continue;
+    if (far.lo < near.hi)
+      fault(name, say("tau falls from the nearer layer to the farther: %d at %s is below %d at %s", far.lo,
+                      pixelName(o, bands, far.loX, far.loY).c_str(), near.hi, pixelName(o, bands, near.hiX, near.hiY).c_str()));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// One view.
+
+struct viewSummary {
+  bool ok = false;
+  std::string id;
+  json tone, mist, fx;
+  long long bytes = 0;
+};
+
+static void checkPeaks(const json& peaks, const std::string& where, const shipped::setShape& shape, int expected) {
+  if ((int)peaks.size() != expected) fault(where + ".peaks", say("holds %zu peaks, the series has %d", peaks.size(), expected));
+  for (size_t i = 0; i < peaks.size(); i++) {
+    auto w = where + say(".peaks[%zu]", i);
+    const json& p = peaks[i];
+    if (!checkKeys(p, w, {{"name", string, true}, {"kind", string, true}, {"ft", integer, true},
+                          {"x", number, true}, {"y", number, true}, {"km", number, false}}))
+      continue;
+    if (p["name"].get<std::string>().empty()) fault(w, "has an empty name");
+    double x = p["x"], y = p["y"];
+    if (x < 0 || x > shape.w || y < 0 || y > shape.h) fault(w, say("stands at (%g, %g), outside the set's area", x, y));
+    if (p.contains("km") && p["km"].get<double>() < 0) fault(w, "has a negative km");
+  }
+}
+
+static bool checkLayers(const json& layers, const std::string& where, const shipped::setShape& shape, const shipped::seriesView& row,
+                        bool up, std::vector<band>& bands, std::vector<bool>& cloud) {
+  const char* water = up ? row.waterUp : row.waterWide;
+  if ((int)layers.size() != row.layers) fault(where + ".layers", say("holds %zu layers, the series has %d", layers.size(), row.layers));
+  if (layers.empty() || layers.size() > 8) return false;
+  bool ok = true;
+  double lastDepth = INFINITY;
+  for (size_t k = 0; k < layers.size(); k++) {
+    auto w = where + say(".layers[%zu]", k);
+    const json& l = layers[k];
+    if (!checkKeys(l, w, {{"y0", integer, true}, {"h", integer, true}, {"ox", integer, false}, {"oy", integer, true},
+                          {"depth", number, true}, {"water", integer, true}, {"fixed", boolean, true}, {"drift", number, false}})) {
+      ok = false;
+      continue;
+    }
+    band b{l["y0"], l["h"], l.value("ox", 0), l["oy"]};
+    if (b.y0 < 0 || b.h < 1 || b.y0 + b.h > shape.h) {
+      fault(w, say("band rows %d..%d do not lie within the set's %d rows", b.y0, b.y0 + b.h - 1, shape.h));
+      ok = false;
+    }
+    if (b.ox != 0 && b.ox != shape.w) {
+      fault(w, say("ox is %d, should be 0 or %d", b.ox, shape.w));
+      ok = false;
+    }
+    if (b.oy < 0) {
+      fault(w, "oy is negative");
+      ok = false;
+    }
+    bands.push_back(b);
+
+    double depth = l["depth"];
+    if (!(depth > 0 && depth < lastDepth)) fault(w, say("depth %g does not fall from the layer before (%g)", depth, lastDepth));
+    lastDepth = depth;
+    int code = l["water"];
+    if (k < (size_t)row.layers && code != water[k] - '0')
+      fault(w, say("water code is %d, the series has %c (far to near: %s)", code, water[k], water));
+
+    bool isCloud = k == 0 && std::string(row.id) == shipped::cloudView;
+    cloud.push_back(isCloud);
+    if (isCloud) {
+      double drift = up ? shipped::cloudDriftUp : shipped::cloudDriftWide;
+      if (l["fixed"] != true) fault(w, "the cloud band should be fixed");
+      if (!same(depth, shipped::cloudDepth)) fault(w, say("the cloud band's depth is %g, should be %g", depth, shipped::cloudDepth));
+      if (!l.contains("drift") || !same(l["drift"], drift)) fault(w, say("the cloud band's drift should be %g", drift));
+    } else {
+      if (l["fixed"] != false) fault(w, "only the cloud band of the valley is fixed");
+      if (l.contains("drift") && l["drift"] != 0) fault(w, "only the cloud band of the valley drifts");
+    }
+  }
+  return ok;
+}
+
+// Checks bands against each other, the atlas and the layout rule.
+static bool checkLayout(const std::vector<band>& bands, const std::string& where, int W, int atlasW, int atlasH) {
+  bool ok = true;
+  for (size_t k = 0; k < bands.size(); k++) {
+    auto& b = bands[k];
+    if (b.ox + W > atlasW || b.oy + b.h + 2 > atlasH) {
+      fault(where, say("layer %zu: band with pad rows (%d, %d) to (%d, %d) passes the atlas %d x %d", k, b.ox, b.oy, b.ox + W - 1,
+                       b.oy + b.h + 1, atlasW, atlasH));
+      ok = false;
+    }
+    for (size_t j = 0; j < k; j++)
+      if (bands[j].ox == b.ox && bands[j].oy < b.oy + b.h + 2 && b.oy < bands[j].oy + bands[j].h + 2) {
+        fault(where, say("layer %zu: band with pad rows overlaps layer %zu", k, j));
+        ok = false;
+      }
+  }
+  auto want = layOut(bands, W);
+  for (size_t k = 0; k < bands.size(); k++)
+    if (want.at[k] != std::make_pair(bands[k].ox, bands[k].oy))
+      fault(where, say("layer %zu: band at ox %d, oy %d; the layout rule puts it at ox %d, oy %d", k, bands[k].ox, bands[k].oy,
+                       want.at[k].first, want.at[k].second));
+  if (want.w != atlasW || want.h != atlasH)
+    fault(where, say("atlas is %d x %d; its bands with pad rows make %d x %d", atlasW, atlasH, want.w, want.h));
+  if (atlasW > maxRows || atlasH > maxRows) fault(where, say("atlas %d x %d is larger than %d on a side", atlasW, atlasH, maxRows));
+  return ok;
+}
+
+static viewSummary checkView(const json& v, const std::string& folder, const std::string& setName, size_t index,
+                             const shipped::setShape& shape) {
+  viewSummary sum;
+  const auto& row = shipped::series[index];
+  bool up = setName == "up";
+  std::string expectedId = std::string(row.id) + (up ? "-up" : "");
+  auto where = say("views.json %s.views[%zu]", setName.c_str(), index);
+  if (v.is_object() && v.contains("id") && v["id"].is_string()) where += " (" + v["id"].get<std::string>() + ")";
+  if (!checkKeys(v, where,
+                 {{"id", string, true}, {"n", integer, true}, {"title", string, true}, {"hour", string, true},
+                  {"inks", string, true}, {"f", number, true}, {"vp", array, true}, {"tone", array, true},
+                  {"mist", array, true}, {"atlas", array, true}, {"layers", array, true}, {"peaks", array, true},
+                  {"anchor", number, false}, {"drift", object, true}, {"fx", object, false}, {"bytes", integer, true},
+                  {"place", string, false}, {"source", string, false}}))
+    return sum;
+
+  // The series table.
+  sum.id = v["id"];
+  if (sum.id != expectedId) fault(where, say("id is \"%s\", the series has \"%s\" here", sum.id.c_str(), expectedId.c_str()));
+  if (v["n"] != row.n) fault(where, say("n is %s, should be %d", v["n"].dump().c_str(), row.n));
+  if (v["hour"] != row.hour) fault(where, say("hour is %s, should be \"%s\"", v["hour"].dump().c_str(), row.hour));
+  if (v["inks"] != row.inks) fault(where, say("inks is %s, should be \"%s\"", v["inks"].dump().c_str(), row.inks));
+  if (v["title"].get<std::string>().empty()) fault(where, "has an empty title");
+  if (v.contains("place") && v["place"] != "") fault(where, "place should be empty");
+  if (v.contains("anchor")) fault(where, "no shipped view has an anchor");
+  if (!v["drift"].empty()) fault(where, say("drift is %s, should be an empty object", v["drift"].dump().c_str()));
+  sum.fx = v.value("fx", json::object());
+  if (checkKeys(sum.fx, where + ".fx", {{"water", number, false}, {"cloud", number, false}, {"snow", number, false}})) {
+    double want[3] = {row.fxWater, row.fxCloud, row.fxSnow};
+    const char* keys[3] = {"water", "cloud", "snow"};
+    for (int i = 0; i < 3; i++)
+      if (!same(sum.fx.value(keys[i], 0.0), want[i])) fault(where + ".fx", say("%s should be %g", keys[i], want[i]));
+  }
+
+  // Camera and tone.
+  if (v["f"].get<double>() <= 0) fault(where, "f should be above 0");
+  if (checkTuple(v["vp"], where + ".vp", 2, number) && !same(v["vp"][0], shape.w / 2.0))
+    fault(where + ".vp", say("x is %s, should be W / 2 = %g", v["vp"][0].dump().c_str(), shape.w / 2.0));
+  sum.tone = v["tone"];
+  if (checkTuple(v["tone"], where + ".tone", 5, number))
+    for (int i = 0; i < 5; i++)
+      if (v["tone"][i].get<double>() <= (i ? v["tone"][i - 1].get<double>() : 0))
+        fault(where + ".tone", say("%s does not rise", v["tone"].dump().c_str()));
+  sum.mist = v["mist"];
+  if (checkTuple(v["mist"], where + ".mist", 3, number))
+    for (int i = 0; i < 3; i++)
+      if (!same(v["mist"][i], shipped::mist[i])) fault(where + ".mist", say("is %s, should be [.16, .02, .6]", v["mist"].dump().c_str()));
+
+  checkPeaks(v["peaks"], where, shape, up ? row.peaksUp : row.peaksWide);
+  std::vector<band> bands;
+  std::vector<bool> cloud;
+  bool layersOk = checkLayers(v["layers"], where, shape, row, up, bands, cloud);
+  if (!checkTuple(v["atlas"], where + ".atlas", 2, integer) || !layersOk) return sum;
+  int atlasW = v["atlas"][0], atlasH = v["atlas"][1];
+  bool layoutOk = checkLayout(bands, where, shape.w, atlasW, atlasH);
+
+  // The images.
+  image imgs[4];
+  bool imagesOk = true;
+  for (int i = 0; i < 4; i++) {
+    auto name = sum.id + say("/%c.webp", "abcd"[i]);
+    imagesOk = loadImage(folder + "/" + name, name, imgs[i]) && imagesOk;
+    sum.bytes += imgs[i].bytes;
+    if (imgs[i].w && (imgs[i].w != atlasW || imgs[i].h != atlasH)) {
+      fault(name, say("is %d x %d, the atlas is %d x %d", imgs[i].w, imgs[i].h, atlasW, atlasH));
+      imagesOk = false;
+    }
+  }
+  if (v["bytes"].get<long long>() != sum.bytes)
+    fault(where, say("bytes is %lld, the four images hold %lld", v["bytes"].get<long long>(), sum.bytes));
+  if (imagesOk && layoutOk) checkPixels(sum.id, imgs, bands, mapOwners(bands, shape.w, atlasW, atlasH), cloud);
+  sum.ok = true;
+  return sum;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sets and the document.
+
+static std::vector<viewSummary> checkSet(const json& set, const std::string& folder, const shipped::setShape& shape) {
+  std::vector<viewSummary> out;
+  auto where = say("views.json %s", shape.name);
+  if (!checkKeys(set, where, {{"size", array, true}, {"print", array, true}, {"views", array, true}})) return out;
+  if (checkTuple(set["size"], where + ".size", 2, integer) && (set["size"][0] != shape.w || set["size"][1] != shape.h))
+    fault(where + ".size", say("is %s, should be [%d, %d]", set["size"].dump().c_str(), shape.w, shape.h));
+  if (checkTuple(set["print"], where + ".print", 2, integer) && (set["print"][0] != shape.vw || set["print"][1] != shape.vh))
+    fault(where + ".print", say("is %s, should be [%d, %d]", set["print"].dump().c_str(), shape.vw, shape.vh));
+  const json& views = set["views"];
+  if (views.size() != 8) fault(where + ".views", say("holds %zu views, the series has 8", views.size()));
+  for (size_t i = 0; i < views.size() && i < 8; i++) out.push_back(checkView(views[i], folder, shape.name, i, shape));
+  return out;
+}
+
+// Every up view shares its wide twin's tone, mist and effects (the series table already fixes
+// its number, hour, inks and layer count).
+static void checkTwins(const std::vector<viewSummary>& wide, const std::vector<viewSummary>& up) {
+  for (size_t i = 0; i < wide.size() && i < up.size(); i++) {
+    auto &w = wide[i], &u = up[i];
+    if (!w.ok || !u.ok) continue;
+    auto where = "views.json up.views[" + std::to_string(i) + "] (" + u.id + ")";
+    if (w.tone != u.tone) fault(where, say("tone %s differs from %s's %s", u.tone.dump().c_str(), w.id.c_str(), w.tone.dump().c_str()));
+    if (w.mist != u.mist) fault(where, say("mist differs from %s's", w.id.c_str()));
+    if (w.fx != u.fx) fault(where, say("fx %s differs from %s's %s", u.fx.dump().c_str(), w.id.c_str(), w.fx.dump().c_str()));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The still picture: read the JPEG markers up to the frame header.
+
+static int checkStill(const std::string& path) {
+  bool ok;
+  auto f = readFile(path, ok);
+  if (!ok || f.size() < 4 || f[0] != 0xFF || f[1] != 0xD8) {
+    std::printf("%s: not a JPEG file\n", path.c_str());
+    return 1;
+  }
+  size_t i = 2;
+  while (i + 4 <= f.size() && f[i] == 0xFF) {
+    int marker = f[i + 1];
+    size_t length = f[i + 2] << 8 | f[i + 3];
+    bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (i + 2 + length > f.size() || length < 8) break;
+      const uint8_t* p = &f[i + 4];
+      int bits = p[0], h = p[1] << 8 | p[2], w = p[3] << 8 | p[4], n = p[5];
+      if (marker != 0xC0) fault(path, say("frame type %#x, should be baseline (0xc0)", marker));
+      if (bits != 8) fault(path, say("%d bits per sample, should be 8", bits));
+      if (w != 1600 || h != 1000) fault(path, say("is %d x %d, should be 1600 x 1000", w, h));
+      if (n != 3 || length != 8 + 3 * 3u) fault(path, say("has %d components, should be 3", n));
+      else if (p[7] != 0x22 || p[10] != 0x11 || p[13] != 0x11)
+        fault(path, say("sampling %dx%d, %dx%d, %dx%d; should be 2x2, 1x1, 1x1 (4:2:0)", p[7] >> 4, p[7] & 15, p[10] >> 4, p[10] & 15,
+                        p[13] >> 4, p[13] & 15));
+      if (faults) return 1;
+      std::printf("valid: %s, baseline 1600 x 1000, 4:2:0, %zu bytes\n", path.c_str(), f.size());
+      return 0;
+    }
+    i += 2 + length;
+  }
+  std::printf("%s: no frame header found\n", path.c_str());
+  return 1;
+}
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--still") return checkStill(argv[2]);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: divoz-validate <views folder holding views.json>\n       divoz-validate --still <picture.jpg>\n");
+    return 2;
+  }
+  std::string folder = argv[1];
+  bool ok;
+  auto text = readFile(folder + "/views.json", ok);
+  if (!ok) {
+    std::printf("views.json: cannot be read in %s\n", folder.c_str());
+    return 1;
+  }
+  json doc = json::parse(text.begin(), text.end(), nullptr, false);
+  if (doc.is_discarded()) {
+    std::printf("views.json: is not valid JSON\n");
+    return 1;
+  }
+  if (checkKeys(doc, "views.json", {{"inks", object, true}, {"stamp", integer, false}, {"wide", object, true}, {"up", object, true}})) {
+    if (doc.contains("stamp") && doc["stamp"].get<long long>() < 0) fault("views.json", "stamp is negative");
+    checkInks(doc["inks"]);
+    auto wide = checkSet(doc["wide"], folder, shipped::sets[0]);
+    auto up = checkSet(doc["up"], folder, shipped::sets[1]);
+    checkTwins(wide, up);
+    long long total = 0;
+    int views = 0;
+    for (auto* set : {&wide, &up})
+      for (auto& v : *set) total += v.bytes, views += v.ok;
+    if (total > shipped::blockBudget)
+      fault("views", say("the block images take %lld bytes, more than the %lld allowed", total, shipped::blockBudget));
+    summariseRepeats();
+    if (faults == 0) {
+      std::printf("valid: %d views, block images %lld bytes of %lld allowed (%.1f %%)\n", views, total, shipped::blockBudget,
+                  100.0 * total / shipped::blockBudget);
+      return 0;
+    }
+  }
+  summariseRepeats();
+  std::printf("%d faults\n", faults);
+  return 1;
+}
