@@ -1,0 +1,76 @@
+// The program's entry: prepare COM and the WebView2 environment, open the log, read the
+// command line, become per-monitor DPI aware and run one of the three modes: saver (/s),
+// preview (/p HWND) or settings (/c, or nothing).
+#include <string>
+#include <vector>
+
+#include "saver/args.h"
+#include "saver/log.h"
+#include "saver/saver.h"
+#include "saver/text.h"
+#include "webview/host.h"
+
+namespace {
+
+const wchar_t* const caption = L"Orvalen Divoz";
+const UINT informationBox = MB_OK | MB_ICONINFORMATION;  // 0x40
+const uintptr_t previewStyle = WS_CHILD | WS_VISIBLE;   // 0x50000000
+
+std::string settingsText(const std::string& version) {
+  std::string text = "Orvalen Divoz has no settings.\n\n";
+  if (!version.empty()) return text + "It will run using Microsoft Edge WebView2 " + version + ".";
+  return text +
+         "Microsoft Edge WebView2 was not found on this PC, so the saver will show a still "
+         "picture. WebView2 comes with Windows 11 and can be installed on Windows 10 from "
+         "Microsoft (search for \"WebView2 Runtime\").";
+}
+
+// Settings: there is nothing to set, so say so and name the runtime the saver will use.
+void runSettings(uint64_t owner) {
+  browserVersion runtime = GetAvailableCoreWebView2BrowserVersionString();
+  std::string version = runtime.error.empty() ? runtime.version : "";
+  std::wstring text = wideFromUtf8(settingsText(version));
+  sys::MessageBoxW(HWND(owner), text.c_str(), caption, informationBox);
+}
+
+// Preview: the still picture in a child of the Settings dialog's little screen, until the
+// dialog destroys it.
+void runPreview(uint64_t parent) {
+  if (parent == 0) return;
+  rect client{};
+  sys::GetClientRect(HWND(parent), &client);
+  registerClass();
+  stillMode = true;  // before the window exists, so its first paint is the picture
+  HWND preview =
+      createWindow(0, previewStyle, 0, 0, client.right, client.bottom, HWND(parent));
+  // A handle that names no window gives no preview; waiting for a destruction that can never
+  // come would leave an invisible process behind.
+  if (!preview) return;
+  pump();
+}
+
+void becomeDpiAware() {
+  if (!sys::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2))
+    sys::SetProcessDPIAware();
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  // COM on this thread, the UI thread from here on, and the WebView2 overrides neutralised.
+  prepareWebHost();
+
+  openLog();
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; i++) args.push_back(utf8FromWide(argv[i]));
+  parsedArgs parsed = parseArgs(args);
+  logf("args %q -> mode %c, hwnd %#x", args, parsed.mode, parsed.hwnd);
+
+  becomeDpiAware();
+  switch (parsed.mode) {
+    case 'p': runPreview(parsed.hwnd); break;
+    case 's': runSaver(); break;
+    default: runSettings(parsed.hwnd); break;
+  }
+  return 0;
+}
