@@ -1,0 +1,127 @@
+/* A small Windows program that plays the other side of the saver in the Wine tests:
+ *
+ *   helper close                 waits for a saver window and posts WM_CLOSE to it
+ *   helper parent SIGNAL-FILE    makes a top-level window, prints "HWND WIDTH HEIGHT" (its
+ *                                client size), and destroys it once SIGNAL-FILE exists
+ *   helper children HWND         prints "CLASS WIDTH HEIGHT" for every child window of HWND
+ *   helper box                   waits for the saver's message box, prints "owner HWND" and
+ *                                one "text ..." line per static text, then presses its OK
+ *
+ * Every wait gives up after 30 s with exit code 2, so a broken saver fails the test instead of
+ * hanging it. */
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <wchar.h>
+
+static void printUtf8(const wchar_t *text) {
+  char out[4096];
+  int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, out, sizeof out, NULL, NULL);
+  if (n > 0) fputs(out, stdout);
+}
+
+/* FindWindowW, retried every 10 ms for up to 30 s. */
+static HWND waitForWindow(const wchar_t *className, const wchar_t *title) {
+  for (int i = 0; i < 3000; i++) {
+    HWND hwnd = FindWindowW(className, title);
+    if (hwnd) return hwnd;
+    Sleep(10);
+  }
+  return NULL;
+}
+
+static int closeSaver(void) {
+  HWND hwnd = waitForWindow(L"OrvalenViewsSaver", NULL);
+  if (!hwnd) return 2;
+  PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  printf("closed %llu\n", (unsigned long long)(UINT_PTR)hwnd);
+  return 0;
+}
+
+static int parentWindow(const char *signalFile) {
+  WNDCLASSW wc = {0};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(NULL);
+  wc.lpszClassName = L"DivozTestParent";
+  wc.hbrBackground = (HBRUSH)GetStockObject(GRAY_BRUSH);
+  RegisterClassW(&wc);
+  HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"preview parent",
+                              WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 100, 100, 400,
+                              300, NULL, NULL, wc.hInstance, NULL);
+  if (!hwnd) return 2;
+  RECT client;
+  GetClientRect(hwnd, &client);
+  printf("%llu %ld %ld\n", (unsigned long long)(UINT_PTR)hwnd, client.right, client.bottom);
+  fflush(stdout);
+  for (int i = 0; i < 600; i++) { /* 60 s at most */
+    MSG msg;
+    while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (GetFileAttributesA(signalFile) != INVALID_FILE_ATTRIBUTES) {
+      DestroyWindow(hwnd);
+      return 0;
+    }
+    MsgWaitForMultipleObjects(0, NULL, FALSE, 100, QS_ALLINPUT);
+  }
+  return 2;
+}
+
+static BOOL CALLBACK printChild(HWND hwnd, LPARAM unused) {
+  (void)unused;
+  wchar_t name[256];
+  RECT client;
+  GetClassNameW(hwnd, name, 256);
+  GetClientRect(hwnd, &client);
+  printUtf8(name);
+  printf(" %ld %ld\n", client.right, client.bottom);
+  return TRUE;
+}
+
+static int listChildren(const char *parent) {
+  HWND hwnd = (HWND)(UINT_PTR)_strtoui64(parent, NULL, 10);
+  if (!IsWindow(hwnd)) return 2;
+  EnumChildWindows(hwnd, printChild, 0);
+  return 0;
+}
+
+static BOOL CALLBACK printStatic(HWND hwnd, LPARAM unused) {
+  (void)unused;
+  wchar_t name[64], text[2048];
+  GetClassNameW(hwnd, name, 64);
+  if (_wcsicmp(name, L"Static") != 0) return TRUE;
+  if (GetWindowTextW(hwnd, text, 2048) == 0) return TRUE;
+  /* One line per text: line feeds inside it are written as \n. */
+  fputs("text ", stdout);
+  for (wchar_t *c = text; *c; c++) {
+    if (*c == L'\n') fputs("\\n", stdout);
+    else if (*c != L'\r') {
+      wchar_t one[2] = {*c, 0};
+      printUtf8(one);
+    }
+  }
+  fputs("\n", stdout);
+  return TRUE;
+}
+
+static int readBox(void) {
+  HWND box = waitForWindow(L"#32770", L"Orvalen Divoz");
+  if (!box) return 2;
+  Sleep(200); /* let the box finish laying out its controls */
+  printf("owner %llu\n", (unsigned long long)(UINT_PTR)GetWindow(box, GW_OWNER));
+  EnumChildWindows(box, printStatic, 0);
+  fflush(stdout);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  return 0;
+}
+
+int main(int argc, char **argv) {
+  if (argc >= 2 && strcmp(argv[1], "close") == 0) return closeSaver();
+  if (argc >= 3 && strcmp(argv[1], "parent") == 0) return parentWindow(argv[2]);
+  if (argc >= 3 && strcmp(argv[1], "children") == 0) return listChildren(argv[2]);
+  if (argc >= 2 && strcmp(argv[1], "box") == 0) return readBox();
+  fprintf(stderr, "usage: helper close | parent SIGNAL-FILE | children HWND | box\n");
+  return 1;
+}
