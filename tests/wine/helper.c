@@ -1,6 +1,7 @@
 /* A small Windows program that plays the other side of the saver in the Wine tests:
  *
  *   helper close                 waits for a saver window and posts WM_CLOSE to it
+ *   helper screens               prints "LEFT TOP RIGHT BOTTOM" for every saver window
  *   helper parent SIGNAL-FILE    makes a top-level window, prints "HWND WIDTH HEIGHT" (its
  *                                client size), and destroys it once SIGNAL-FILE exists
  *   helper children HWND         prints "CLASS WIDTH HEIGHT" for every child window of HWND
@@ -36,6 +37,22 @@ static int closeSaver(void) {
   if (!hwnd) return 2;
   PostMessageW(hwnd, WM_CLOSE, 0, 0);
   printf("closed %llu\n", (unsigned long long)(UINT_PTR)hwnd);
+  return 0;
+}
+
+static BOOL CALLBACK printSaverWindow(HWND hwnd, LPARAM unused) {
+  (void)unused;
+  wchar_t name[64];
+  RECT r;
+  GetClassNameW(hwnd, name, 64);
+  if (wcscmp(name, L"OrvalenViewsSaver") != 0 || !GetWindowRect(hwnd, &r)) return TRUE;
+  printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+  return TRUE;
+}
+
+static int listScreens(void) {
+  if (!waitForWindow(L"OrvalenViewsSaver", NULL)) return 2;
+  EnumWindows(printSaverWindow, 0);
   return 0;
 }
 
@@ -119,9 +136,10 @@ static int readBox(void) {
 
 int main(int argc, char **argv) {
   if (argc >= 2 && strcmp(argv[1], "close") == 0) return closeSaver();
+  if (argc >= 2 && strcmp(argv[1], "screens") == 0) return listScreens();
   if (argc >= 3 && strcmp(argv[1], "parent") == 0) return parentWindow(argv[2]);
   if (argc >= 3 && strcmp(argv[1], "children") == 0) return listChildren(argv[2]);
   if (argc >= 2 && strcmp(argv[1], "box") == 0) return readBox();
-  fprintf(stderr, "usage: helper close | parent SIGNAL-FILE | children HWND | box\n");
+  fprintf(stderr, "usage: helper close | screens | parent SIGNAL-FILE | children HWND | box\n");
   return 1;
 }

@@ -4,7 +4,8 @@
 #                  WM_CLOSE ending it before arming, the windows painted in the paper colour;
 #   settings mode  the message box's owner and text, with and without a runtime registered;
 #   preview mode   a child window of the parent's client size, gone with the parent;
-#   a stand-in runtime registered in Wine's registry: found, and the asset server answering curl.
+#   a stand-in runtime registered in Wine's registry: found, and the asset server answering curl;
+#   two monitors (Xinerama): one saver window covering each.
 # One fresh Wine prefix per run, shared by the cases; everything started here is stopped on exit.
 #
 # Environment: DIVOZ_SCR (default build/windows/OrvalenDivoz.scr); DIVOZ_SHOTS, a folder that
@@ -247,6 +248,33 @@ fi
 wine "$helper" close >/dev/null 2>&1
 wait_exit "$pid" 20
 check "WM_CLOSE ends the saver with the runtime found too (got $rc)" test "$rc" = 0
+
+wineserver -w
+
+# ---------------------------------------------------------------------------------------------
+echo "two monitors"
+# Wine reports Xinerama's screens as monitors only without RandR; in this setup both screens
+# stand at the origin.
+Xvfb -displayfd 4 +xinerama -screen 0 1280x800x24 -screen 1 1024x768x24 -nolisten tcp \
+  4>"$work/display2" 2>/dev/null &
+started+=("$!")
+for ((i = 0; i < 100; i++)); do [ -s "$work/display2" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display2")
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f >/dev/null 2>&1
+wineserver -w
+start_saver "$log" /s
+if wait_for "$log" ' armed' 60; then
+  windows=$(wine "$helper" screens 2>/dev/null | tr -d '\r' | sort)
+  check "one window per monitor, each covering it" \
+    test "$windows" = "$(printf '0 0 1024 768\n0 0 1280 800')"
+  check "both monitors are logged in enumeration order" \
+    grep -q ' monitors \[{0 0 1280 800} {0 0 1024 768}\]' "$log"
+else
+  fail "saver mode arms with two monitors"
+fi
+wine "$helper" close >/dev/null 2>&1
+wait_exit "$pid" 20
+check "WM_CLOSE ends the saver on two monitors (got $rc)" test "$rc" = 0
 
 # ---------------------------------------------------------------------------------------------
 if [ "$failures" -gt 0 ]; then
