@@ -30,7 +30,10 @@ void runSettings(uint64_t owner) {
   browserVersion runtime = GetAvailableCoreWebView2BrowserVersionString();
   std::string version = runtime.error.empty() ? runtime.version : "";
   std::wstring text = wideFromUtf8(settingsText(version));
-  sys::MessageBoxW(HWND(owner), text.c_str(), caption, informationBox);
+  // An owner that is no window makes the box fail without showing anything (0 from Windows,
+  // -1 from Wine); show it unowned then, so that the user still gets the answer.
+  int answer = sys::MessageBoxW(HWND(owner), text.c_str(), caption, informationBox);
+  if (answer <= 0 && owner != 0) sys::MessageBoxW(nullptr, text.c_str(), caption, informationBox);
 }
 
 // Preview: the still picture in a child of the Settings dialog's little screen, until the

@@ -172,7 +172,7 @@ wait_for "$work/parent.out" '^[0-9]+ ' 30
 read -r parent parent_width parent_height < <(tr -d '\r' <"$work/parent.out")
 
 not_found='text Orvalen Divoz has no settings.\n\nMicrosoft Edge WebView2 was not found on this PC, so the saver will show a still picture. WebView2 comes with Windows 11 and can be installed on Windows 10 from Microsoft (search for "WebView2 Runtime").'
-for args in "" "/c" "/c:$parent"; do
+for args in "" "/c" "/c:$parent" "/c:1234"; do  # 1234: no such window, shown without owner
   settings_box $args
   owner=0
   [ "$args" = "/c:$parent" ] && owner=$parent
