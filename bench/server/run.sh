@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The asset server (divoz-serve, the saver's own server code) against Debian's nginx, both
 # serving the same files on loopback, measured with wrk in one run:
-#   - requests per second and p99 latency for the page, a views.json-sized file and a 600 KB file;
+#   - requests per second and p99 latency for the page, a views.json-sized file and a 600 KB file,
+#     over 4 keep-alive connections (one wrk thread each);
 #   - four clients, each fetching the page, the document and four block images over and over, as
 #     the web views of four monitors do. Goal: our time for it within 1.5x of nginx's.
 #
@@ -9,12 +10,16 @@
 # yet, stand-ins of their sizes are generated (and said so). divoz-serve is built with that copy
 # built in, in its own build folder (build/bench-server).
 #
-#   bash bench/server/run.sh            # 5 s per measurement
-#   SECONDS_EACH=10 bash bench/server/run.sh
+# Each measurement is run ROUNDS times, the two servers taking turns, and the best round of
+# each is kept: the build machine is shared, and the best round is the one least disturbed.
+#
+#   bash bench/server/run.sh                     # 5 s per measurement, best of 2
+#   SECONDS_EACH=10 ROUNDS=3 bash bench/server/run.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 each=${SECONDS_EACH:-5}
+rounds=${ROUNDS:-2}
 
 work=$(mktemp -d /tmp/divoz-bench.XXXXXX)
 chmod 755 "$work"  # nginx's workers run as nobody
@@ -63,7 +68,8 @@ pids+=($!)
 for _ in $(seq 50); do [ -s "$work/divoz.out" ] && break; sleep 0.1; done
 divoz=$(sed -E 's#^(http://127\.0\.0\.1:[0-9]+)/.*#\1#' "$work/divoz.out")
 
-# --- nginx as Debian ships it (worker_processes auto, sendfile), over the same files
+# --- nginx configured as Debian ships it (worker_processes auto, sendfile), plus an open-file
+# cache so that it, like us, does not open each file per request; over the same files
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 cat > "$work/nginx.conf" <<EOF
 worker_processes auto;
@@ -76,6 +82,7 @@ http {
   keepalive_timeout 65;
   keepalive_requests 1000000;
   access_log off;
+  open_file_cache max=200;
   types { text/html html; application/json json; image/webp webp; }
   server {
     listen 127.0.0.1:$port;
@@ -116,20 +123,28 @@ measure() {  # url threads connections [script] -> "rps p99ms"
 }
 
 size() { stat -c %s "$tree$1"; }
-printf '\n%-34s %12s %9s %12s %9s %8s\n' "measurement (${each} s each)" "divoz req/s" "p99 ms" "nginx req/s" "p99 ms" "time x"
+printf '\n%-34s %12s %9s %12s %9s %8s\n' "best of $rounds x ${each} s" "divoz req/s" "p99 ms" "nginx req/s" "p99 ms" "time x"
+better() {  # "rps p99" "rps p99" -> the one with more requests per second
+  awk -v a="$1" -v b="$2" 'BEGIN {split(a, x, " "); split(b, y, " "); print (y[1] + 0 > x[1] + 0) ? b : a}'
+}
 row() {  # label path-or-empty threads conns [script]
   local label=$1 path=$2 threads=$3 conns=$4 script=${5:-}
-  read -r drps dp99 <<<"$(measure "$divoz$path" "$threads" "$conns" "$script")"
-  read -r nrps np99 <<<"$(measure "$nginx$path" "$threads" "$conns" "$script")"
+  local d="0 0" n="0 0"
+  for _ in $(seq "$rounds"); do
+    d=$(better "$d" "$(measure "$divoz$path" "$threads" "$conns" "$script")")
+    n=$(better "$n" "$(measure "$nginx$path" "$threads" "$conns" "$script")")
+  done
+  read -r drps dp99 <<<"$d"
+  read -r nrps np99 <<<"$n"
   # time for the same work: ours over nginx's
   local ratio
   ratio=$(awk -v d="$drps" -v n="$nrps" 'BEGIN {printf "%.2f", n / d}')
   printf '%-34s %12s %9s %12s %9s %8s\n' "$label" "$drps" "$dp99" "$nrps" "$np99" "$ratio"
   last_ratio=$ratio
 }
-row "page ($(size "$page") B), 4 conns" "$page" 1 4
-row "views.json ($(size "$doc") B), 4 conns" "$doc" 1 4
-row "image ($(size "$big") B), 4 conns" "$big" 1 4
+row "page ($(size "$page") B), 4 conns" "$page" 4 4
+row "views.json ($(size "$doc") B), 4 conns" "$doc" 4 4
+row "image ($(size "$big") B), 4 conns" "$big" 4 4
 row "4 clients x page, doc, 4 images" "" 4 4 "$work/cycle.lua"
 echo
 if awk -v r="$last_ratio" 'BEGIN {exit !(r <= 1.5)}'; then
