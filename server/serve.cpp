@@ -68,6 +68,22 @@ bool isMalformed(const beast::error_code& ec) {
            ec != http::error::end_of_stream && ec != http::error::partial_message;
 }
 
+// After refusing a request, the rest of it may still be on its way; closing a socket with unread
+// bytes resets the connection, which can destroy our reply before the client has read it. So
+// stop sending, then read and drop what comes for a moment (or until the client closes).
+net::awaitable<void> drainBeforeClose(tcp::socket& socket) {
+    beast::error_code ec;
+    socket.shutdown(tcp::socket::shutdown_send, ec);
+    net::steady_timer limit(socket.get_executor(), std::chrono::milliseconds(500));
+    limit.async_wait([&socket](beast::error_code waited) {
+        beast::error_code ignored;
+        if (!waited) socket.cancel(ignored);  // still draining: stop the read below
+    });
+    char sink[4096];
+    while (!ec) co_await socket.async_read_some(net::buffer(sink), net::redirect_error(net::use_awaitable, ec));
+    limit.cancel();
+}
+
 net::awaitable<void> session(tcp::socket socket, std::span<const embeddedFile> tree) {
     beast::error_code ec;
     socket.set_option(tcp::no_delay(true), ec);
@@ -80,6 +96,7 @@ net::awaitable<void> session(tcp::socket socket, std::span<const embeddedFile> t
             if (isMalformed(ec)) {
                 response res = unreadable(ec);
                 co_await http::async_write(socket, res, net::redirect_error(net::use_awaitable, ec));
+                co_await drainBeforeClose(socket);
             }
             break;
         }
