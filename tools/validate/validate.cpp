@@ -15,6 +15,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -632,6 +633,26 @@ static int checkStill(const std::string& path) {
   return 1;
 }
 
+// Everything in the folder is built into the saver, so nothing may lie there beside the
+// document and the four images of each view.
+static void checkStrays(const std::string& folder, const std::vector<viewSummary>& wide, const std::vector<viewSummary>& up) {
+  std::set<std::string> ids;
+  for (auto* set : {&wide, &up})
+    for (auto& v : *set) ids.insert(v.id);
+  for (auto& entry : std::filesystem::directory_iterator(folder)) {
+    auto name = entry.path().filename().string();
+    if (name == "views.json") continue;
+    if (!entry.is_directory() || !ids.count(name)) {
+      fault(name, "is not part of the series");
+      continue;
+    }
+    for (auto& file : std::filesystem::directory_iterator(entry.path())) {
+      auto leaf = file.path().filename().string();
+      if (leaf != "a.webp" && leaf != "b.webp" && leaf != "c.webp" && leaf != "d.webp") fault(name + "/" + leaf, "is not a block image");
+    }
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--still") return checkStill(argv[2]);
   if (argc != 2) {
@@ -656,6 +677,7 @@ int main(int argc, char** argv) {
     auto wide = checkSet(doc["wide"], folder, shipped::sets[0]);
     auto up = checkSet(doc["up"], folder, shipped::sets[1]);
     checkTwins(wide, up);
+    checkStrays(folder, wide, up);
     long long total = 0;
     int views = 0;
     for (auto* set : {&wide, &up})
