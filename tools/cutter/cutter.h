@@ -1,0 +1,90 @@
+// The cutter: makes the series of views, their terrain, layers and block images, offline.
+// Everything is seeded and single-threaded per view, so a run gives the same bytes every time.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// A grid of ground heights in metres, x to the right and z away from the eye.
+struct field {
+  int n = 0;
+  float x0 = 0, z0 = 0, cell = 1;
+  std::vector<float> h;
+};
+
+enum class motif { high, hazard, rim, valley, river, castle, arches, night };
+
+// The ground of one view: shared by its wide and its upright twin.
+struct scene {
+  motif kind = motif::high;
+  uint32_t seed = 1;
+  bool canyon = false;
+  field ground;          // the large forms, eroded
+  float detail = 0;      // metres of fine relief added wherever the ground is sampled
+  float eyeX = 0, eyeH = 0;
+  float zNear = 100, zFar = 30000;
+  float snowline = 1e9f, treeline = -1e9f;
+  float bed = 40;        // thickness of one sandstone bed, m
+  float water = -1e9f;   // height of still or running water, m
+  float datum = 0;       // elevation of height 0 above the sea, m
+  float maxH = 0;        // the highest ground anywhere, for ending column marches early
+};
+
+// One set's camera: the eye looks level along +z; y grows downward on the blocks.
+struct camera {
+  int W = 0, H = 0;       // the set's area
+  int VW = 0, VH = 0;     // the print inside it
+  float f = 1000, vpx = 0, vpy = 0;
+};
+
+struct peakMark {
+  std::string name, kind;
+  int ft = 0;
+  float x = 0, y = 0, km = 0;
+};
+
+// One cut layer band: rows y0 .. y0 + h of the set, four RGB images W wide.
+struct band {
+  int y0 = 0, h = 0, ox = 0, oy = 0;
+  float depth = 0;
+  int water = 0;
+  bool fixed = false;
+  float drift = 0;
+  std::vector<uint8_t> img[4];
+};
+
+struct cutView {
+  std::vector<band> layers;  // farthest first
+  float tone[5] = {};
+  std::vector<peakMark> peaks;
+  int atlasW = 0, atlasH = 0;
+};
+
+// The series' rows.
+struct seriesView {
+  const char* id;
+  int n;
+  const char* title;
+  const char* hour;
+  const char* inks;
+  motif kind;
+  double fxWater, fxCloud;
+  int layers;
+  std::vector<int> waterWide, waterUp;
+  int peaksWide, peaksUp;
+};
+
+const std::vector<seriesView>& series();
+nlohmann::ordered_json palettes();
+int hourIndex(const std::string& hour);
+
+float groundAt(const scene& s, float x, float z, float foot, bool* wet = nullptr);
+scene makeScene(motif kind);
+camera makeCamera(const scene& s, bool upright);
+cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool upright);
+void packAtlas(cutView& cv, int W);
+std::vector<uint8_t> encodeLossless(const std::vector<uint8_t>& rgb, int w, int h);
+std::vector<uint8_t> atlasImage(const cutView& cv, int W, int which);
+uint8_t level65(float v);

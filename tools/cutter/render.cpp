@@ -1,0 +1,696 @@
+// Cutting a view into layers: every layer is rendered on its own, column by column, with its
+// near clip pulled in front of its cut so that the ground a nearer layer hides is there when
+// the eye moves. Then each layer's ground becomes the channels of its block images.
+#include <algorithm>
+#include <cmath>
+
+#include "cutter.h"
+#include "noise.h"
+
+namespace {
+
+constexpr int SUB = 3;                 // sub-columns per pixel column, for antialiased edges
+constexpr float STEP = 0.0022f;        // march step as a fraction of the distance
+constexpr float NEAR_MARGIN = 0.8f;    // a layer starts this fraction of the way to its cut
+constexpr float EDGE_JUMP = 1.18f;     // a depth jump this large behind a crest is an outline
+constexpr int SHIFT_REACH = 72;        // most block pixels a layer moves sideways (drift + drag)
+constexpr float DEG = 57.29578f;
+
+// Where a ray from the eye meets the ground, for every pixel of a layer.
+struct layerHits {
+  int W = 0, H = 0;
+  std::vector<float> z, x, h;
+  std::vector<uint8_t> wet, filled;
+  std::vector<float> top[SUB];        // continuous top of the ground per sub-column
+  std::vector<uint8_t> cutTop;        // the top is the layer's far cut, not a crest
+  struct edge { int c; float y, z; };
+  std::vector<edge> edges;             // crests with much farther ground right behind them
+};
+
+float rowOf(const scene& s, const camera& cam, float h, float z) { return cam.vpy - cam.f * (h - s.eyeH) / z; }
+
+layerHits marchLayer(const scene& s, const camera& cam, float z0, float z1, bool farthest) {
+  layerHits L;
+  L.W = cam.W;
+  L.H = cam.H;
+  size_t count = static_cast<size_t>(cam.W) * cam.H;
+  L.z.assign(count, 0);
+  L.x.assign(count, 0);
+  L.h.assign(count, 0);
+  L.wet.assign(count, 0);
+  L.filled.assign(count, 0);
+  for (auto& t : L.top) t.assign(cam.W, static_cast<float>(cam.H));
+  L.cutTop.assign(cam.W, 0);
+  for (int c = 0; c < cam.W; c++)
+    for (int sc = 0; sc < SUB; sc++) {
+      bool centre = sc == SUB / 2;
+      float ux = (c + (sc + 0.5f) / SUB - cam.vpx) / cam.f;
+      float ybuf = static_cast<float>(cam.H) + 1;
+      float z = z0, lastVisibleZ = z0, crestY = 0, crestZ = 0;
+      bool hidden = false;
+      while (z <= z1) {
+        float foot = z / cam.f;
+        bool wet = false;
+        float wx = s.eyeX + ux * z;
+        float h = groundAt(s, wx, z, foot, &wet);
+        float y = rowOf(s, cam, h, z);
+        if (y < ybuf) {
+          if (centre) {
+            int rTop = std::max(0, static_cast<int>(std::ceil(y - 0.5f)));
+            int rEnd = std::min(cam.H, static_cast<int>(std::ceil(ybuf - 0.5f)));
+            for (int r = rTop; r < rEnd; r++) {
+              size_t k = static_cast<size_t>(r) * cam.W + c;
+              L.z[k] = z;
+              L.x[k] = wx;
+              L.h[k] = h;
+              L.wet[k] = wet;
+              L.filled[k] = 1;
+            }
+            if (hidden && z / crestZ > EDGE_JUMP && crestY > 0 && crestY < cam.H)
+              L.edges.push_back({c, crestY, crestZ});
+          }
+          ybuf = y;
+          hidden = false;
+          lastVisibleZ = z;
+        } else if (!hidden) {
+          hidden = true;
+          crestY = ybuf;
+          crestZ = lastVisibleZ;
+        }
+        if (ybuf < 0 || rowOf(s, cam, s.maxH, z) >= ybuf) break;
+        z += std::max(0.25f, z * STEP);
+      }
+      L.top[sc][c] = ybuf;
+      if (centre && !farthest) {
+        // does the ground just beyond the cut rise above this layer's top?
+        for (float e : {1.01f, 1.03f, 1.07f, 1.15f, 1.3f}) {
+          float zz = z1 * e;
+          float h = groundAt(s, s.eyeX + ux * zz, zz, zz / cam.f);
+          if (rowOf(s, cam, h, zz) < ybuf + 0.3f) {
+            L.cutTop[c] = 1;
+            break;
+          }
+        }
+      }
+    }
+  return L;
+}
+
+// Cuts between layers, roughly even in log distance, each moved to where the least ground
+// stands right behind it: just behind crests, so that layer tops are real outlines.
+std::vector<float> chooseCuts(const scene& s, const camera& cam, int count, float* farOut) {
+  constexpr int BINS = 480;
+  const float lnNear = std::log(s.zNear), lnFar = std::log(s.zFar);
+  std::vector<float> seen(BINS, 0);
+  float farthestSeen = s.zNear * 4;
+  int probes = 0;
+  for (int c = 4; c < cam.W; c += 12, probes++) {
+    float ux = (c - cam.vpx) / cam.f;
+    float ybuf = static_cast<float>(cam.H) + 1;
+    std::vector<uint8_t> hit(BINS, 0);
+    for (float z = s.zNear; z <= s.zFar; z += std::max(0.5f, z * STEP * 2)) {
+      float y = rowOf(s, cam, groundAt(s, s.eyeX + ux * z, z, z / cam.f), z);
+      if (y < ybuf) {
+        ybuf = y;
+        int b = std::clamp(static_cast<int>((std::log(z) - lnNear) / (lnFar - lnNear) * BINS), 0, BINS - 1);
+        hit[b] = 1;
+        farthestSeen = std::max(farthestSeen, z);
+      }
+      if (ybuf < 0 || rowOf(s, cam, s.maxH, z) >= ybuf) break;
+    }
+    for (int b = 0; b < BINS; b++) seen[b] += hit[b];
+  }
+  float lnSeen = std::log(std::min(s.zFar, farthestSeen));
+  std::vector<float> cuts;
+  float lastLn = lnNear;
+  for (int i = 1; i <= count; i++) {
+    float target = lnNear + (lnSeen - lnNear) * i / (count + 1);
+    float reach = (lnSeen - lnNear) / (count + 1) * 0.3f;
+    float best = target, bestCost = 1e9f;
+    for (int b = 0; b < BINS; b++) {
+      float ln = lnNear + (lnFar - lnNear) * (b + 0.5f) / BINS;
+      if (std::fabs(ln - target) > reach || ln <= lastLn + 0.15f) continue;
+      float cost = seen[b] / probes + 0.15f * std::fabs(ln - target) / reach;
+      if (cost < bestCost) {
+        bestCost = cost;
+        best = ln;
+      }
+    }
+    best = std::max(best, lastLn + 0.15f);
+    cuts.push_back(std::exp(best));
+    lastLn = best;
+  }
+  *farOut = std::min(s.zFar, farthestSeen * 1.02f);
+  return cuts;
+}
+
+float tauOf(float z, const float tone[5]) {
+  return clamp01(std::log(z / tone[0]) / std::log(tone[4] / tone[0]));
+}
+
+// Draws an antialiased line of the given width into a float image, taking the larger value.
+void strokeSegment(std::vector<float>& img, int W, int y0, int rows, float ax, float ay, float bx, float by,
+                   float width) {
+  float r = width * 0.5f + 1;
+  int xmin = std::max(0, static_cast<int>(std::floor(std::min(ax, bx) - r)));
+  int xmax = std::min(W - 1, static_cast<int>(std::ceil(std::max(ax, bx) + r)));
+  int ymin = std::max(y0, static_cast<int>(std::floor(std::min(ay, by) - r)));
+  int ymax = std::min(y0 + rows - 1, static_cast<int>(std::ceil(std::max(ay, by) + r)));
+  float dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+  for (int y = ymin; y <= ymax; y++)
+    for (int x = xmin; x <= xmax; x++) {
+      float px = x + 0.5f - ax, py = y + 0.5f - ay;
+      float t = len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.0f, 1.0f) : 0;
+      float ex = px - t * dx, ey = py - t * dy;
+      float d = std::sqrt(ex * ex + ey * ey);
+      float v = clamp01(width * 0.5f + 0.5f - d);
+      float& o = img[static_cast<size_t>(y - y0) * W + x];
+      o = std::max(o, v);
+    }
+}
+
+float keyWidth(float tau) { return mixf(2.6f, 1.3f, tau); }
+
+// The key block: outlines along the layer's top and along crests with far ground behind.
+void cutKeyLines(const layerHits& L, const float tone[5], int y0, int rows, std::vector<float>& key) {
+  const int W = L.W;
+  const std::vector<float>& top = L.top[SUB / 2];
+  for (int c = 0; c + 1 < W; c++) {
+    if (L.cutTop[c] || L.cutTop[c + 1]) continue;
+    if (top[c] >= L.H || top[c + 1] >= L.H) continue;
+    int r = std::clamp(static_cast<int>(top[c]) + 1, 0, L.H - 1);
+    float tau = tauOf(std::max(L.z[static_cast<size_t>(r) * W + c], tone[0]), tone);
+    float w = keyWidth(tau);
+    strokeSegment(key, W, y0, rows, c + 0.5f, top[c] + w * 0.3f, c + 1.5f, top[c + 1] + w * 0.3f, w);
+  }
+  // link crest points of neighbouring columns into lines; single specks are dropped
+  std::vector<std::vector<int>> byColumn(W);
+  for (int i = 0; i < static_cast<int>(L.edges.size()); i++) byColumn[L.edges[i].c].push_back(i);
+  std::vector<int> next(L.edges.size(), -1), length(L.edges.size(), 1);
+  for (int c = W - 2; c >= 0; c--)
+    for (int i : byColumn[c]) {
+      int best = -1;
+      float bestDy = 3.5f;
+      for (int j : byColumn[c + 1]) {
+        float dy = std::fabs(L.edges[i].y - L.edges[j].y);
+        if (dy < bestDy && std::fabs(std::log(L.edges[i].z / L.edges[j].z)) < 0.12f) {
+          bestDy = dy;
+          best = j;
+        }
+      }
+      if (best >= 0) {
+        next[i] = best;
+        length[i] = length[best] + 1;
+      }
+    }
+  std::vector<int> run(L.edges.size(), 0);  // the length of the whole line each point is on
+  for (int c = 0; c < W; c++)
+    for (int i : byColumn[c]) {
+      if (run[i]) continue;
+      int total = length[i];
+      for (int k = i; k >= 0; k = next[k]) run[k] = std::max(run[k], total);
+    }
+  for (size_t i = 0; i < L.edges.size(); i++) {
+    if (next[i] < 0 || run[i] < 8) continue;
+    const auto& a = L.edges[i];
+    const auto& b = L.edges[next[i]];
+    float w = keyWidth(tauOf(std::max(a.z, tone[0]), tone)) * 0.8f;
+    strokeSegment(key, W, y0, rows, a.c + 0.5f, a.y + w * 0.3f, b.c + 0.5f, b.y + w * 0.3f, w);
+  }
+}
+
+struct lights {
+  float dir[3][3];  // towards the sun at dawn, noon and dusk
+};
+
+lights sunLights() {
+  lights l{{{0.62f, 0.42f, -0.66f}, {-0.28f, 0.88f, -0.38f}, {-0.72f, 0.36f, -0.6f}}};
+  for (auto& d : l.dir) {
+    float n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (float& v : d) v /= n;
+  }
+  return l;
+}
+
+// Fir trees and junipers as a cutter shapes them: stylised and shrinking with distance.
+struct treeMarks {
+  std::vector<float> veg, cover, z, shadeLeft, shadeRight;
+};
+
+void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, int rows, float zA, float zB,
+                treeMarks& t) {
+  const int W = cam.W;
+  const float spacing = s.canyon ? 22.0f : 10.0f;
+  const float tall = s.canyon ? 3.5f : 15.0f;
+  // far to near, so nearer trees stand in front
+  int jFirst = static_cast<int>(std::floor(zA / spacing)), jLast = static_cast<int>(std::ceil(zB / spacing));
+  for (int j = jLast; j >= jFirst; j--) {
+    float zc = j * spacing;
+    if (zc < zA || zc > zB || zc < 1) continue;
+    float px = tall * cam.f / zc;
+    if (px < 8.0f || (s.canyon && px > 18)) continue;
+    float halfSpan = zc * (cam.W * 0.5f + SHIFT_REACH) / cam.f;
+    int iFirst = static_cast<int>(std::floor((s.eyeX - halfSpan) / spacing));
+    int iLast = static_cast<int>(std::ceil((s.eyeX + halfSpan) / spacing));
+    for (int i = iFirst; i <= iLast; i++) {
+      float tx = (i + hash01(i, j, s.seed + 71)) * spacing;
+      float tz = (j + hash01(i, j, s.seed + 72)) * spacing;
+      if (tz < zA || tz > zB) continue;
+      float foot = tz / cam.f;
+      bool wet = false;
+      float th = groundAt(s, tx, tz, foot, &wet);
+      if (wet) continue;
+      float gx = groundAt(s, tx + 3, tz, foot) - groundAt(s, tx - 3, tz, foot);
+      float gz = groundAt(s, tx, tz + 3, foot) - groundAt(s, tx, tz - 3, foot);
+      float slope = std::atan(std::sqrt(gx * gx + gz * gz) / 6) * DEG;
+      float density;
+      if (s.canyon) {
+        density = 0.22f * smooth01(14, 8, slope) * smooth01(0.0f, 0.3f, fbm(tx / 300, tz / 300, 2, s.seed + 5));
+      } else {
+        float line = s.treeline + 120 * fbm(tx / 600, tz / 600, 3, s.seed + 4);
+        density = smooth01(line + 20, line - 60, th) * smooth01(38, 30, slope) *
+                  smooth01(-0.25f, 0.05f, fbm(tx / 500, tz / 500, 3, s.seed + 6));
+      }
+      if (hash01(i, j, s.seed + 73) >= density) continue;
+      float height = tall * (0.7f + 0.6f * hash01(i, j, s.seed + 74));
+      float sx = cam.vpx + cam.f * (tx - s.eyeX) / tz;
+      float base = rowOf(s, cam, th, tz) + 1;
+      float hpx = height * cam.f / tz;
+      float half = hpx * (s.canyon ? 0.55f : 0.26f);
+      int xa = std::max(0, static_cast<int>(sx - half - 2)), xb = std::min(W - 1, static_cast<int>(sx + half + 2));
+      int ya = std::max(y0, static_cast<int>(base - hpx - 2)), yb = std::min(y0 + rows - 1, static_cast<int>(base + 1));
+      for (int y = ya; y <= yb; y++)
+        for (int x = xa; x <= xb; x++) {
+          size_t k = static_cast<size_t>(y) * W + x;
+          if (L.filled[k] && L.z[k] < tz * 0.985f) continue;  // nearer ground hides it
+          float v = (base - (y + 0.5f)) / hpx;                  // 0 at the foot, 1 at the tip
+          float dx = x + 0.5f - sx;
+          float inside;
+          if (s.canyon) {
+            float dy = (v - 0.45f) / 0.5f;
+            inside = clamp01((1 - std::sqrt((dx / half) * (dx / half) + dy * dy)) * half + 0.5f);
+          } else {
+            float tier = v * 3.2f - std::floor(v * 3.2f);
+            float w = half * (1 - v) * (0.75f + 0.35f * (1 - tier));
+            inside = clamp01(w - std::fabs(dx) + 0.5f) * clamp01((1 - v) * hpx + 0.5f) * clamp01(v * hpx + 0.8f);
+          }
+          if (inside <= 0) continue;
+          size_t o = static_cast<size_t>(y - y0) * W + x;
+          if (inside > t.cover[o] || t.z[o] > tz) {
+            t.z[o] = tz;
+            t.shadeLeft[o] = dx < 0 ? 1.0f : 0.0f;
+            t.shadeRight[o] = dx > 0 ? 1.0f : 0.0f;
+          }
+          t.cover[o] = std::max(t.cover[o], inside);
+          t.veg[o] = std::max(t.veg[o], inside);
+        }
+    }
+  }
+}
+
+struct channels {
+  float cov, tau, key, cliff, talus, snowWater, shade[3], veg, strata;
+};
+
+void putPixel(band& b, size_t o, const channels& ch) {
+  uint8_t* a = &b.img[0][o * 3];
+  a[0] = level65(ch.cov);
+  a[1] = static_cast<uint8_t>(std::lround(clamp01(ch.tau) * 255));
+  a[2] = level65(ch.key >= 0 ? 0.502f + ch.key * 0.498f : 0.502f + ch.key * 0.502f);
+  uint8_t* bb = &b.img[1][o * 3];
+  bb[0] = level65(ch.cliff);
+  bb[1] = level65(ch.talus);
+  bb[2] = level65(ch.snowWater);
+  uint8_t* c = &b.img[2][o * 3];
+  for (int i = 0; i < 3; i++) c[i] = level65(ch.shade[i]);
+  uint8_t* d = &b.img[3][o * 3];
+  d[0] = level65(ch.veg);
+  d[1] = level65(ch.strata);
+  d[2] = 0;
+}
+
+// A hairline of bare paper where the cliff block meets the flat below or above it, as where
+// two blocks of a white-line print do not quite meet; never across a key line.
+void cutHairlines(band& b, int W) {
+  constexpr uint8_t NEUTRAL = 128, HAIRLINE = 48;
+  for (int r = 1; r < b.h; r++)
+    for (int c = 1; c + 1 < W; c++) {
+      size_t o = static_cast<size_t>(r) * W + c, up = o - W;
+      uint8_t* key = &b.img[0][o * 3 + 2];
+      if (*key != NEUTRAL || b.img[0][o * 3] < 252) continue;
+      int here = b.img[1][o * 3], above = b.img[1][up * 3];
+      bool edge = (here >= 128) != (above >= 128);
+      bool along = (b.img[1][(o - 1) * 3] >= 128) != (b.img[1][(up - 1) * 3] >= 128) ||
+                   (b.img[1][(o + 1) * 3] >= 128) != (b.img[1][(up + 1) * 3] >= 128);
+      if (edge && along) *key = HAIRLINE;
+    }
+}
+
+// Ground to ink: which blocks print at each pixel of a land or water layer.
+channels groundInks(const scene& s, const camera& cam, float z, float x, float h, bool wet, const lights& sun,
+                    float* slopeOut) {
+  channels ch{};
+  // normals of the ground a little smoothed: a cutter simplifies the facets of the rock
+  float foot = z / cam.f;
+  float e = std::max(1.5f, foot * 3.5f);
+  float nx = 0, ny = 1, nz = 0, slope = 0;
+  if (!wet) {
+    float gx = (groundAt(s, x + e, z, foot) - groundAt(s, x - e, z, foot)) / (2 * e);
+    float gz = (groundAt(s, x, z + e, foot) - groundAt(s, x, z - e, foot)) / (2 * e);
+    float n = std::sqrt(gx * gx + gz * gz + 1);
+    nx = -gx / n;
+    ny = 1 / n;
+    nz = -gz / n;
+    slope = std::acos(ny) * DEG;
+  }
+  *slopeOut = slope;
+  float hi = s.maxH - s.eyeH;
+  for (int i = 0; i < 3; i++) {
+    const float* L = sun.dir[i];
+    float lit = nx * L[0] + ny * L[1] + nz * L[2];
+    float sh = smooth01(0.18f, 0.12f, lit);
+    // low sun: the valleys lie in the shadow of the ranges, only the heights catch the light
+    if (i != 1) {
+      float line = s.eyeH + hi * (s.canyon ? 0.22f : 0.3f) + hi * 0.08f * fbm(x / 2500, z / 2500, 2, s.seed + 40);
+      sh = std::max(sh, smooth01(line + 12, line - 12, h));
+    }
+    ch.shade[i] = wet ? 0 : sh;
+  }
+  if (wet) {
+    ch.snowWater = 1;
+    return ch;
+  }
+  if (s.canyon) {
+    float jag = 4 * fbm(x / 120, z / 120, 2, s.seed + 20);
+    ch.cliff = smooth01(44, 52, slope + jag);
+    ch.talus = smooth01(16, 24, slope + jag) * (1 - ch.cliff);
+    float sub = s.bed / 3;
+    float px = sub * cam.f / z;  // screen rows between strata lines
+    float off = std::fabs(h - std::round(h / sub) * sub) * cam.f / z;
+    ch.strata = (1 - smooth01(0.4f, 1.1f, off)) * smooth01(6.0f, 9.0f, px) * std::max(ch.cliff, ch.talus * 0.7f);
+  } else {
+    float jag = 6 * fbm(x / 260, z / 260, 3, s.seed + 21);
+    ch.cliff = smooth01(37, 43, slope + jag);
+    float line = s.snowline + 220 * fbm(x / 1400, z / 1400, 3, s.seed + 22);
+    ch.snowWater = smooth01(line - 25, line + 25, h) * smooth01(47, 41, slope + jag);
+    float treeline = s.treeline + 120 * fbm(x / 600, z / 600, 3, s.seed + 4);
+    ch.talus = smooth01(24, 29, slope + jag) * (1 - ch.cliff) * smooth01(treeline - 40, treeline + 60, h);
+  }
+  return ch;
+}
+
+float forestCover(const scene& s, float x, float z, float h, float slopeDeg) {
+  if (s.canyon) return 0;
+  float line = s.treeline + 120 * fbm(x / 600, z / 600, 3, s.seed + 4);
+  return smooth01(line + 20, line - 60, h) * smooth01(38, 30, slopeDeg) *
+         smooth01(-0.25f, 0.05f, fbm(x / 500, z / 500, 3, s.seed + 6));
+}
+
+// The rows a layer must hold: from its highest ground to below where nearer layers always
+// cover it, wherever the eye drifts or is dragged.
+int bandEnd(const camera& cam, const std::vector<float>& nearerTop) {
+  if (nearerTop.empty()) return cam.H;
+  int end = 0;
+  for (int c = 0; c < cam.W; c++) {
+    float low = 0;
+    for (int d = -SHIFT_REACH; d <= SHIFT_REACH; d++) {
+      int cc = std::clamp(c + d, 0, cam.W - 1);
+      low = std::max(low, nearerTop[cc]);
+    }
+    float margin = 30 + 0.08f * std::max(0.0f, low - cam.vpy);
+    end = std::max(end, static_cast<int>(std::ceil(low + margin)));
+  }
+  return std::min(end, cam.H);
+}
+
+band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float zA, float zB, const float tone[5],
+                    int waterCode, int yEnd, const lights& sun) {
+  band b;
+  const int W = cam.W;
+  float highest = cam.H;
+  for (const auto& t : L.top)
+    for (float y : t) highest = std::min(highest, y);
+  b.y0 = std::clamp(static_cast<int>(std::floor(highest)) - 2, 0, cam.H - 2);
+  yEnd = std::max(yEnd, b.y0 + 2);
+  b.h = yEnd - b.y0;
+  b.water = waterCode;
+  for (auto& img : b.img) img.assign(static_cast<size_t>(W) * b.h * 3, 0);
+  std::vector<float> key(static_cast<size_t>(W) * b.h, 0);
+  cutKeyLines(L, tone, b.y0, b.h, key);
+  treeMarks trees;
+  for (auto* v : {&trees.veg, &trees.cover, &trees.shadeLeft, &trees.shadeRight}) v->assign(key.size(), 0);
+  trees.z.assign(key.size(), 1e9f);
+  if (waterCode != 1 || s.canyon) plantTrees(s, cam, L, b.y0, b.h, zA, zB, trees);
+  float tauLow = tauOf(std::max(zA, tone[0]), tone), tauHigh = tauOf(zB, tone);
+  for (int c = 0; c < W; c++) {
+    // rows above the ground repeat the top ground row, so that filtering at the outline
+    // blends like with like
+    int firstFilled = -1;
+    for (int r = 0; r < cam.H; r++)
+      if (L.filled[static_cast<size_t>(r) * W + c]) {
+        firstFilled = r;
+        break;
+      }
+    channels cached{};
+    int cachedRow = -1;
+    for (int r = b.y0; r < yEnd; r++) {
+      size_t o = static_cast<size_t>(r - b.y0) * W + c;
+      int src = firstFilled < 0 ? -1 : std::max(r, firstFilled);
+      channels ch{};
+      float cov = 0;
+      for (const auto& t : L.top) cov += clamp01(r + 1 - t[c]);
+      cov /= SUB;
+      if (src >= 0) {
+        if (src != cachedRow) {
+          size_t k = static_cast<size_t>(src) * W + c;
+          float z = L.z[k], slope = 0;
+          cached = groundInks(s, cam, z, L.x[k], L.h[k], L.wet[k], sun, &slope);
+          cached.tau = std::clamp(tauOf(std::max(z, tone[0]), tone), tauLow, tauHigh);
+          if (!L.wet[k]) {
+            float treePx = 15 * cam.f / z;
+            cached.veg = forestCover(s, L.x[k], z, L.h[k], slope) * smooth01(10, 8, treePx);
+          }
+          if (waterCode != 1 && L.wet[k]) cached.snowWater = 0;
+          if (waterCode == 1 && !L.wet[k]) cached.snowWater = 0;
+          cachedRow = src;
+        }
+        ch = cached;
+      }
+      float tree = trees.cover[o];
+      if (tree > 0) {
+        cov = std::max(cov, tree);
+        ch.veg = std::max(ch.veg, trees.veg[o]);
+        float keep = 1 - tree;
+        ch.cliff *= keep;
+        ch.talus *= keep;
+        ch.snowWater *= keep;
+        ch.strata *= keep;
+        ch.shade[0] = mixf(ch.shade[0], trees.shadeLeft[o], tree);
+        ch.shade[1] = mixf(ch.shade[1], 0, tree);
+        ch.shade[2] = mixf(ch.shade[2], trees.shadeRight[o], tree);
+        if (src < 0 || r < firstFilled) ch.tau = std::clamp(tauOf(std::max(trees.z[o], tone[0]), tone), tauLow, tauHigh);
+      }
+      ch.cov = cov;
+      ch.key = key[o];
+      putPixel(b, o, ch);
+    }
+  }
+  cutHairlines(b, W);
+  return b;
+}
+
+// Far clouds in the sky: flat-bottomed banks of round puffs, cut as their own block.
+band cutCloudLayer(const camera& cam, uint32_t seed) {
+  band b;
+  const int W = cam.W;
+  struct puff { float x, y, r; };
+  std::vector<puff> puffs;
+  std::vector<float> bases;
+  int banks = cam.H > cam.W ? 5 : 4;
+  float skyTop = (cam.H - cam.VH) * 0.5f + 40, skyLow = cam.vpy - 0.12f * cam.VH;
+  for (int k = 0; k < banks; k++) {
+    float baseY = skyTop + (skyLow - skyTop) * (k + 0.7f) / banks;
+    float scale = 0.55f + 0.45f * (k + 1) / banks;
+    float cx = (hash01(k, 1, seed) * 1.2f - 0.1f) * W;
+    float len = (0.18f + 0.22f * hash01(k, 2, seed)) * W;
+    int count = 8 + static_cast<int>(hash01(k, 3, seed) * 6);
+    for (int i = 0; i < count; i++) {
+      float u = (i + 0.5f) / count;
+      float r = (40 + 46 * hash01(k, 10 + i, seed)) * scale * (1.15f - std::fabs(u - 0.5f));
+      puffs.push_back({cx + (u - 0.5f) * len + 20 * (hash01(k, 30 + i, seed) - 0.5f), baseY - r * 0.3f, r});
+      bases.push_back(baseY);
+    }
+  }
+  float topMost = cam.H, bottomMost = 0;
+  for (const puff& p : puffs) {
+    topMost = std::min(topMost, p.y - p.r);
+    bottomMost = std::max(bottomMost, p.y + p.r);
+  }
+  b.y0 = std::max(0, static_cast<int>(topMost) - 3);
+  b.h = std::min(cam.H, static_cast<int>(bottomMost) + 4) - b.y0;
+  b.water = 2;
+  b.fixed = true;
+  b.depth = 400000;
+  b.drift = cam.H > cam.W ? 10 : 16;
+  for (auto& img : b.img) img.assign(static_cast<size_t>(W) * b.h * 3, 0);
+  for (int r = 0; r < b.h; r++)
+    for (int c = 0; c < W; c++) {
+      float px = c + 0.5f, py = b.y0 + r + 0.5f;
+      float sdf = 1e9f, under = 0;
+      for (size_t i = 0; i < puffs.size(); i++) {
+        const puff& p = puffs[i];
+        float d = std::sqrt((px - p.x) * (px - p.x) + (py - p.y) * (py - p.y)) - p.r;
+        d = std::max(d, py - bases[i]);  // flat undersides
+        if (d < sdf) {
+          sdf = d;
+          under = smooth01(p.y - p.r * 0.1f, p.y + p.r * 0.25f, py);
+        }
+      }
+      channels ch{};
+      ch.cov = r == b.h - 1 ? 0 : clamp01(0.5f - sdf);
+      ch.tau = 1;
+      ch.snowWater = 1;
+      for (float& v : ch.shade) v = under;
+      ch.key = 0.55f * (1 - smooth01(0.4f, 1.3f, std::fabs(sdf + 1.0f)));
+      putPixel(b, static_cast<size_t>(r) * W + c, ch);
+    }
+  return b;
+}
+
+const char* const alpineNames[] = {"Mount Orvalen", "Divoz Peak",   "Mount Sarvik", "Keldhorn",
+                                   "Mount Ilse",    "Varren Spire", "Tolm Pass",    "Mount Brask"};
+const char* const canyonNames[] = {"Orvalen Mesa", "Keld Butte",  "Mount Arda",   "Sarvik Tower",
+                                   "Divoz Point",  "Ilse Fin",    "Tolm Arch",    "Varren Butte",
+                                   "Brask Dome",   "Mount Hesk",  "Lantern Rock", "The Sentinel"};
+
+// Summits worth naming: local highs of the ground that the eye really sees.
+std::vector<peakMark> findPeaks(const scene& s, const camera& cam, int want, int nameOffset) {
+  struct candidate { float x, z, h; };
+  std::vector<candidate> found;
+  const field& g = s.ground;
+  const int R = 10;
+  for (int j = R; j < g.n - R; j += 2)
+    for (int i = R; i < g.n - R; i += 2) {
+      float h = g.h[static_cast<size_t>(j) * g.n + i];
+      bool top = true;
+      for (int dj = -R; dj <= R && top; dj++)
+        for (int di = -R; di <= R; di++)
+          if (g.h[static_cast<size_t>(j + dj) * g.n + i + di] > h) {
+            top = false;
+            break;
+          }
+      if (top) found.push_back({g.x0 + i * g.cell, g.z0 + j * g.cell, h});
+    }
+  std::stable_sort(found.begin(), found.end(), [](const candidate& a, const candidate& b) { return a.h > b.h; });
+  std::vector<peakMark> out;
+  float printL = (cam.W - cam.VW) * 0.5f + 60, printR = (cam.W + cam.VW) * 0.5f - 60;
+  float printT = (cam.H - cam.VH) * 0.5f + 60;
+  for (const candidate& p : found) {
+    if (static_cast<int>(out.size()) >= want) break;
+    if (p.z < 800 || p.z > s.zFar) continue;
+    float h = groundAt(s, p.x, p.z, p.z / cam.f);
+    float sx = cam.vpx + cam.f * (p.x - s.eyeX) / p.z, sy = rowOf(s, cam, h, p.z);
+    if (sx < printL || sx > printR || sy < printT || sy > cam.vpy) continue;
+    // the summit must stand above everything nearer along its line of sight
+    float ux = (p.x - s.eyeX) / p.z;
+    bool seen = true;
+    for (float z = s.zNear; z < p.z * 0.97f; z += std::max(0.5f, z * STEP * 2))
+      if (rowOf(s, cam, groundAt(s, s.eyeX + ux * z, z, z / cam.f), z) < sy + 1) {
+        seen = false;
+        break;
+      }
+    bool apart = true;
+    for (const peakMark& m : out)
+      if (std::fabs(m.x - sx) < 160) apart = false;
+    if (!seen || !apart) continue;
+    peakMark m;
+    int index = nameOffset + static_cast<int>(out.size());
+    m.name = s.canyon ? canyonNames[index % 12] : alpineNames[index % 8];
+    m.kind = m.name.find("Pass") != std::string::npos ? "pass" : "peak";
+    m.ft = static_cast<int>(std::lround((h + s.datum) * 3.28084f));
+    m.x = std::round(sx * 10) / 10;
+    m.y = std::round(sy * 10) / 10;
+    m.km = std::round(std::sqrt(p.z * p.z + (p.x - s.eyeX) * (p.x - s.eyeX)) / 100) / 10;
+    out.push_back(m);
+  }
+  return out;
+}
+
+}  // namespace
+
+uint8_t level65(float v) {
+  v = clamp01(v) * 255;
+  if (v >= 253.5f) return 255;
+  return static_cast<uint8_t>(std::min(252L, std::lround(v / 4) * 4));
+}
+
+// Where the horizon lies in each view, as a fraction of the set's height.
+float horizon(motif kind) {
+  switch (kind) {
+    case motif::high:
+    case motif::hazard: return 0.6f;
+    case motif::rim: return 0.38f;
+    case motif::river: return 0.45f;
+    case motif::castle: return 0.56f;
+    default: return 0.52f;
+  }
+}
+
+camera makeCamera(const scene& s, bool upright) {
+  camera cam;
+  if (upright) {
+    cam.W = 1160, cam.H = 2200, cam.VW = 1040, cam.VH = 2080;
+    cam.f = 2000;
+    cam.vpy = cam.H * (horizon(s.kind) + 0.06f);
+  } else {
+    cam.W = 1920, cam.H = 1200, cam.VW = 1760, cam.VH = 1100;
+    cam.f = 1650;
+    cam.vpy = cam.H * horizon(s.kind);
+  }
+  cam.vpx = cam.W * 0.5f;
+  return cam;
+}
+
+cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool upright) {
+  cutView out;
+  const std::vector<int>& codes = upright ? v.waterUp : v.waterWide;
+  bool clouds = !codes.empty() && codes[0] == 2;
+  int groundLayers = v.layers - (clouds ? 1 : 0);
+  float zFar = s.zFar;
+  std::vector<float> cuts = chooseCuts(s, cam, groundLayers - 1, &zFar);
+  // distances of the tone stops: the nearest layer is tau 0, the farthest ground tau 1
+  for (int i = 0; i < 5; i++) out.tone[i] = cuts[0] * std::pow(zFar / cuts[0], i / 4.0f);
+  for (float& t : out.tone) t = std::round(t);
+  lights sun = sunLights();
+  std::vector<band> nearFirst;
+  std::vector<float> nearerTop;
+  // nearest first, so that each band knows where nearer layers always cover it
+  for (int index = 0; index < groundLayers; index++) {
+    // ranges: nearest layer [zNear, cuts[0]], then [cuts[i-1], cuts[i]], farthest [cuts.back(), zFar]
+    float lo = index == 0 ? s.zNear : cuts[index - 1];
+    float hi = index == groundLayers - 1 ? zFar : cuts[index];
+    float start = index == 0 ? s.zNear : std::max(s.zNear, lo * NEAR_MARGIN);
+    layerHits L = marchLayer(s, cam, start, hi, index == groundLayers - 1);
+    int code = codes[codes.size() - 1 - index];
+    band b = cutGroundLayer(s, cam, L, lo, hi, out.tone, code, bandEnd(cam, nearerTop), sun);
+    // the layer moves as its outline does: the median distance of its top
+    std::vector<float> topZ;
+    for (int c = 0; c < cam.W; c += 4) {
+      int r = std::clamp(static_cast<int>(L.top[SUB / 2][c]) + 2, 0, cam.H - 1);
+      size_t kk = static_cast<size_t>(r) * cam.W + c;
+      if (L.filled[kk]) topZ.push_back(L.z[kk]);
+    }
+    std::sort(topZ.begin(), topZ.end());
+    b.depth = topZ.empty() ? std::sqrt(lo * hi) : topZ[topZ.size() / 2];
+    b.depth = std::clamp(b.depth, lo, hi);
+    if (!nearFirst.empty()) b.depth = std::max(b.depth, nearFirst.back().depth * 1.05f);
+    b.depth = std::round(b.depth);
+    if (nearerTop.empty()) nearerTop.assign(cam.W, static_cast<float>(cam.H));
+    for (int c = 0; c < cam.W; c++) nearerTop[c] = std::min(nearerTop[c], L.top[SUB / 2][c]);
+    nearFirst.push_back(std::move(b));
+  }
+  if (clouds) out.layers.push_back(cutCloudLayer(cam, s.seed + 500));
+  for (size_t i = nearFirst.size(); i-- > 0;) out.layers.push_back(std::move(nearFirst[i]));
+  out.peaks = findPeaks(s, cam, upright ? v.peaksUp : v.peaksWide, 0);
+  return out;
+}

@@ -1,0 +1,309 @@
+// The ground of every view: large forms on a grid, carved by running water and settled to
+// the angle of repose, with fine relief added wherever a ray samples it. Canyon ground is
+// cut into beds of hard caprock over soft slope-formers, which gives cliff bands and mesas.
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "cutter.h"
+#include "noise.h"
+
+namespace {
+
+constexpr int GRID = 768;               // cells on each side of the ground grid
+constexpr float STREAM_K = 0.0035f;     // stream-power incision per step, for A^0.5 / dx
+constexpr int STREAM_STEPS = 24;        // steps of valley carving
+constexpr float REPOSE = 0.65f;         // tan of about 33 degrees: loose rock settles below it
+constexpr int TALUS_PASSES = 6;
+
+float cell(const field& g, int i, int j) {
+  i = std::clamp(i, 0, g.n - 1);
+  j = std::clamp(j, 0, g.n - 1);
+  return g.h[static_cast<size_t>(j) * g.n + i];
+}
+
+float catmullRom(float p0, float p1, float p2, float p3, float t) {
+  return p1 + 0.5f * t * (p2 - p0 + t * (2 * p0 - 5 * p1 + 4 * p2 - p3 + t * (3 * (p1 - p2) + p3 - p0)));
+}
+
+// Smooth (C1) interpolation of the grid, so that slopes have no creases along cell edges.
+float sampleField(const field& g, float x, float z) {
+  float u = (x - g.x0) / g.cell, v = (z - g.z0) / g.cell;
+  float fu = std::floor(u), fv = std::floor(v);
+  int i = static_cast<int>(fu), j = static_cast<int>(fv);
+  float tu = u - fu, tv = v - fv;
+  float rows[4];
+  for (int k = 0; k < 4; k++)
+    rows[k] = catmullRom(cell(g, i - 1, j - 1 + k), cell(g, i, j - 1 + k), cell(g, i + 1, j - 1 + k),
+                         cell(g, i + 2, j - 1 + k), tu);
+  return catmullRom(rows[0], rows[1], rows[2], rows[3], tv);
+}
+
+// Valley networks: each cell drains to its steepest lower neighbour; the implicit
+// stream-power step, taken from the outlets upward, stays stable at any step size.
+void carveValleys(field& g, float strength) {
+  const int n = g.n;
+  const size_t count = static_cast<size_t>(n) * n;
+  std::vector<int> order(count), receiver(count);
+  std::vector<float> area(count), dist(count);
+  const int di[8] = {1, -1, 0, 0, 1, 1, -1, -1}, dj[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+  for (int step = 0; step < STREAM_STEPS; step++) {
+    for (int j = 0; j < n; j++)
+      for (int i = 0; i < n; i++) {
+        size_t k = static_cast<size_t>(j) * n + i;
+        receiver[k] = -1;
+        float best = 0;
+        for (int d = 0; d < 8; d++) {
+          int a = i + di[d], b = j + dj[d];
+          if (a < 0 || b < 0 || a >= n || b >= n) continue;
+          float len = g.cell * (d < 4 ? 1.0f : 1.41421356f);
+          float drop = (g.h[k] - g.h[static_cast<size_t>(b) * n + a]) / len;
+          if (drop > best) {
+            best = drop;
+            receiver[k] = b * n + a;
+            dist[k] = len;
+          }
+        }
+      }
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return g.h[a] < g.h[b]; });
+    std::fill(area.begin(), area.end(), g.cell * g.cell);
+    for (size_t q = count; q-- > 0;) {
+      int k = order[q];
+      if (receiver[k] >= 0) area[receiver[k]] += area[k];
+    }
+    for (size_t q = 0; q < count; q++) {
+      int k = order[q];
+      int r = receiver[k];
+      if (r < 0) continue;
+      float f = strength * STREAM_K * std::sqrt(area[k]) / dist[k];
+      g.h[k] = (g.h[k] + f * g.h[r]) / (1 + f);
+    }
+  }
+}
+
+// Loose rock slides until no slope is steeper than its angle of repose.
+void settleTalus(field& g) {
+  const int n = g.n;
+  const float limit = REPOSE * g.cell * 1.6f;  // grid slopes are smoothed: allow a bit more
+  for (int pass = 0; pass < TALUS_PASSES; pass++)
+    for (int j = 1; j < n - 1; j++)
+      for (int i = 1; i < n - 1; i++) {
+        float& h = g.h[static_cast<size_t>(j) * n + i];
+        const int di[4] = {1, -1, 0, 0}, dj[4] = {0, 0, 1, -1};
+        for (int d = 0; d < 4; d++) {
+          float& o = g.h[static_cast<size_t>(j + dj[d]) * n + i + di[d]];
+          float excess = h - o - limit;
+          if (excess > 0) {
+            h -= excess * 0.25f;
+            o += excess * 0.25f;
+          }
+        }
+      }
+}
+
+template <typename F>
+void fillField(field& g, float x0, float z0, float size, F&& height) {
+  g.n = GRID;
+  g.x0 = x0;
+  g.z0 = z0;
+  g.cell = size / GRID;
+  g.h.assign(static_cast<size_t>(GRID) * GRID, 0);
+  for (int j = 0; j < GRID; j++)
+    for (int i = 0; i < GRID; i++)
+      g.h[static_cast<size_t>(j) * GRID + i] = height(x0 + i * g.cell, z0 + j * g.cell);
+}
+
+float peakShape(float x, float z, float px, float pz, float height, float radius, uint32_t seed) {
+  float dx = x - px, dz = z - pz;
+  float d = std::sqrt(dx * dx + dz * dz) / radius;
+  float arete = ridged(x / (radius * 0.7f), z / (radius * 0.7f), 4, seed);
+  return height * std::exp(-std::pow(d, 1.4f)) * (0.65f + 0.5f * arete);
+}
+
+// High country: ridged ranges rising with distance, a few named massifs, low ground near the eye.
+scene alpineScene(motif kind, uint32_t seed) {
+  scene s;
+  s.kind = kind;
+  s.seed = seed;
+  s.canyon = false;
+  s.zNear = 120;
+  s.zFar = 30000;
+  s.detail = 26;
+  s.datum = 2350;
+  struct massif { float x, z, h, r; };
+  std::vector<massif> massifs;
+  float snow = 1550, trees = 650;
+  if (kind == motif::high) {
+    // a cirque: a horseshoe wall behind a basin, its head the highest summit
+    massifs = {{400, 11500, 2300, 2600}, {-3600, 9500, 1600, 2000}, {4300, 9000, 1500, 1900},
+               {-7500, 15000, 1700, 3000}, {8000, 16000, 1800, 3200}, {-1500, 20000, 1400, 4000}};
+  } else {
+    // a steep granite face close by, with a dark forested valley before it
+    massifs = {{-600, 7000, 1000, 1500}, {-4300, 9500, 1300, 2200}, {3800, 8600, 1200, 2000},
+               {6500, 14000, 1900, 3500}, {-8000, 16000, 1600, 3400}};
+    snow = 1650;
+    trees = 600;
+  }
+  fillField(s.ground, -16000, 0, 32000, [&](float x, float z) {
+    float base = 1500 * std::pow(ridged(x / 7000 + 3, z / 7000 + 1, 7, seed), 1.2f);
+    base += 500 * smooth01(0, 14000, z);
+    for (const massif& m : massifs) base += peakShape(x, z, m.x, m.z, m.h, m.r, seed + 7);
+    if (kind == motif::high) {
+      float dx = x - 200, dz = z - 9300;
+      float ring = std::sqrt(dx * dx + dz * dz);
+      float wall = std::exp(-std::pow((ring - 3200) / 1100, 2.0f)) * smooth01(-2500, 500, dz);
+      base += 1100 * wall * (0.7f + 0.5f * ridged(x / 1500, z / 1500, 4, seed + 3));
+      base -= 350 * std::exp(-std::pow(ring / 2200, 2.0f));  // the basin's floor
+    } else {
+      // the face: a wall of rock that stands almost upright
+      float face = smooth01(6000, 6300, z + 180 * fbm(x / 900, 0, 3, seed + 5));
+      float span = smooth01(2600, 1200, std::fabs(x + 500 + 300 * fbm(z / 800, 1, 3, seed)));
+      base += 950 * face * span * (0.85f + 0.3f * ridged(x / 700, z / 700, 3, seed + 9));
+    }
+    float nearLow = kind == motif::high ? smooth01(600, 6500, z + 0.3f * std::fabs(x)) : smooth01(1500, 5200, z + 0.3f * std::fabs(x));
+    return base * (0.12f + 0.88f * nearLow);
+  });
+  carveValleys(s.ground, 1.0f);
+  settleTalus(s.ground);
+  float eyeGround = sampleField(s.ground, 0, s.zNear);
+  s.eyeH = eyeGround + (kind == motif::high ? 420 : 260);
+  s.snowline = s.eyeH + snow;
+  s.treeline = s.eyeH + trees;
+  s.maxH = *std::max_element(s.ground.h.begin(), s.ground.h.end()) + s.detail * 2;
+  return s;
+}
+
+// Canyon country: level beds of sandstone, cut by canyons whose walls step down bed by bed;
+// what stands between the canyons becomes mesas and buttes.
+float canyonHeight(motif kind, uint32_t seed, float x, float z) {
+  float n1 = fbm(x / 900, z / 900, 3, seed + 1);
+  switch (kind) {
+    case motif::rim: {
+      // we stand on a point of the rim; the canyon opens below, its far rim level with us
+      const float top = 640;
+      float nearRim = 48 + 0.3f * std::fabs(x + 120) + 40 * fbm(x / 500, 0, 3, seed + 2);
+      float farRim = 5200 + 900 * fbm(x / 3000, 5, 3, seed + 3);
+      float inside = std::min(z - nearRim, farRim - z);
+      float wall = smooth01(0, 1100, inside + 120 * n1);
+      float floor = 40 + 30 * fbm(x / 400, z / 400, 2, seed + 4);
+      float h = top - (top - floor) * wall;
+      // temples and buttes standing inside the canyon
+      float temple = smooth01(0.18f, 0.32f, fbm(x / 1300, z / 1300, 3, seed + 5)) * smooth01(500, 1100, inside);
+      h = std::max(h, top * (0.55f + 0.3f * smooth01(0.3f, 0.5f, n1)) * temple);
+      // side canyons cut into the far plateau; mesas on it far off
+      float side = smooth01(0.72f, 0.86f, ridged(x / 2600, z / 2600, 3, seed + 6, 1.2f)) * smooth01(-200, 200, -inside);
+      h -= 260 * side * smooth01(5000, 6000, z);
+      float mesa = smooth01(0.22f, 0.3f, fbm(x / 3500, z / 3500, 3, seed + 7)) * smooth01(9000, 12000, z);
+      // slickrock ledges on the rim we stand on
+      h += 18 * smooth01(-0.1f, 0.4f, fbm(x / 160, z / 160, 3, seed + 19)) * smooth01(200, 0, inside + 200);
+      return h + 330 * mesa;
+    }
+    case motif::valley:
+    case motif::night: {
+      // a wide valley floor between mesas, buttes standing out of it
+      float meander = 500 * std::sin(z / 3100 + (kind == motif::night ? 2.0f : 0.0f));
+      float d = std::fabs(x - meander) - 0.1f * z;
+      float mesa = smooth01(1500, 1800, d + 500 * n1);
+      float butte = smooth01(0.3f, 0.36f, fbm(x / 1400, z / 1400, 3, seed + 8)) * smooth01(2500, 4500, z);
+      float far = smooth01(0.15f, 0.22f, fbm(x / 4000, z / 4000, 3, seed + 9)) * smooth01(9000, 13000, z);
+      float h = 20 + 12 * fbm(x / 300, z / 300, 2, seed + 10);
+      // low ledges of slickrock near us, a dry wash winding off between them
+      h += 46 * smooth01(0.0f, 0.35f, fbm(x / 260, z / 260, 3, seed + 20)) * smooth01(1800, 300, z);
+      h = std::max(h, 420 * mesa + 60 * mesa * n1);
+      h = std::max(h, (260 + 120 * n1) * butte);
+      return std::max(h, 480 * far);
+    }
+    case motif::river: {
+      // a narrow gorge, the river at its foot
+      float bend = 260 * std::sin(z / 900) + 120 * std::sin(z / 370 + 1);
+      float d = std::fabs(x - bend);
+      float wall = smooth01(45, 90 + z * 0.03f, d + 20 * n1);
+      float rim = 380 + 40 * fbm(x / 1500, z / 1500, 2, seed + 11);
+      return 6 + rim * wall;
+    }
+    case motif::castle: {
+      // a level desert; one great butte with towers, mesas far off
+      float dx = x - 150, dz = (z - 3400) * 1.5f;
+      float d = std::sqrt(dx * dx + dz * dz) + 220 * n1;
+      float butte = smooth01(1100, 1000, d);
+      float towers = smooth01(0.55f, 0.7f, ridged(x / 220, z / 160, 3, seed + 12)) * smooth01(1000, 850, d);
+      float plain = 20 + 10 * fbm(x / 400, z / 400, 2, seed + 13);
+      float far = smooth01(0.2f, 0.28f, fbm(x / 3000, z / 3000, 3, seed + 14)) * smooth01(7000, 10000, z);
+      return std::max({plain, 300 * butte + 160 * towers, 420 * far});
+    }
+    case motif::arches: {
+      // slickrock fins in rows, pools between them, domes behind
+      float wob = 240 * fbm(x / 1600, z / 1600, 3, seed + 15);
+      float rows = std::fabs(std::sin((x * 0.9f + z * 0.3f + wob) / 38));
+      float finField = smooth01(0.05f, 0.25f, fbm(x / 1100, z / 1100, 3, seed + 16)) * smooth01(200, 500, z);
+      float fin = 95 * smooth01(0.5f, 0.3f, rows) * finField;
+      float slick = 10 + 8 * fbm(x / 120, z / 120, 2, seed + 17);
+      float dome = smooth01(0.25f, 0.35f, fbm(x / 2500, z / 2500, 3, seed + 18)) * smooth01(3000, 6000, z);
+      return std::max(slick + fin, 300 * dome);
+    }
+    default:
+      return 0;
+  }
+}
+
+scene canyonScene(motif kind, uint32_t seed) {
+  scene s;
+  s.kind = kind;
+  s.seed = seed;
+  s.canyon = true;
+  s.zNear = 40;
+  s.zFar = 28000;
+  s.detail = 1.0f;
+  s.bed = kind == motif::rim ? 55 : 34;
+  s.datum = 1500;
+  fillField(s.ground, -16000, 0, 32000, [&](float x, float z) { return canyonHeight(kind, seed, x, z); });
+  float eyeAbove = 30;
+  switch (kind) {
+    case motif::rim: eyeAbove = 30; break;
+    case motif::valley: eyeAbove = 45; break;
+    case motif::night: eyeAbove = 70; break;
+    case motif::river: s.water = 9; s.eyeX = 60; eyeAbove = 28; break;
+    case motif::castle: s.water = 18; eyeAbove = 60; break;
+    case motif::arches: s.water = 9; eyeAbove = 55; break;
+    default: break;
+  }
+  if (kind == motif::river) s.eyeX = 260 * std::sin(0.0f) + 120 * std::sin(1.0f) - 25;
+  float eyeGround = std::max(sampleField(s.ground, s.eyeX, s.zNear), s.water);
+  s.eyeH = eyeGround + eyeAbove;
+  s.maxH = *std::max_element(s.ground.h.begin(), s.ground.h.end()) + s.bed + 20;
+  return s;
+}
+
+// Ground beds: each bed's hard top stands as a cliff over the soft slope below it.
+float terrace(float h, float bed) {
+  float k = std::floor(h / bed);
+  float u = h / bed - k;
+  float stepped = (k + std::pow(u, 6.0f)) * bed;
+  return mixf(h, stepped, 0.9f);
+}
+
+}  // namespace
+
+float groundAt(const scene& s, float x, float z, float foot, bool* wet) {
+  float h = sampleField(s.ground, x, z);
+  // the beds are cut first, so that fine relief does not fray their cliffs
+  if (s.canyon) h = terrace(h, s.bed);
+  float wl = 420, amp = s.detail;
+  for (int i = 0; i < 7; i++) {
+    float fadeIn = smooth01(3.0f * foot, 6.0f * foot, wl);
+    if (fadeIn <= 0) break;
+    h += amp * fadeIn * gradientNoise(x / wl, z / wl, s.seed + 31u * i);
+    wl *= 0.45f;
+    amp *= 0.5f;
+  }
+  bool isWet = h < s.water;
+  if (wet) *wet = isWet;
+  return isWet ? s.water : h;
+}
+
+scene makeScene(motif kind) {
+  uint32_t seed = 0x0D17A5u + 977u * static_cast<uint32_t>(kind);
+  if (kind == motif::high || kind == motif::hazard) return alpineScene(kind, seed);
+  return canyonScene(kind, seed);
+}
