@@ -89,6 +89,8 @@ TEST(Log, AppendsWholeCrLfLinesFromSeveralThreads) {
   }
   logf("nothing is written before the log opens");
   ASSERT_FALSE(logOpen());
+  EXPECT_FALSE(openLogAt(testing::TempDir() + "no-such-folder/log.txt"));
+  ASSERT_FALSE(logOpen()) << "a failed open leaves the log closed";
   ASSERT_TRUE(openLogAt(path));
 
   logf("args %q -> mode %c, hwnd %#x", std::vector<std::string>{"/p", "1234"}, 'p', uint64_t(1234));

@@ -249,6 +249,23 @@ wine "$helper" close >/dev/null 2>&1
 wait_exit "$pid" 20
 check "WM_CLOSE ends the saver with the runtime found too (got $rc)" test "$rc" = 0
 
+echo "a runtime for the user, behind a machine value of the wrong type"
+stable='Software\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
+mkdir -p "$WINEPREFIX/drive_c/user/121.0.1.0/EBWebView/x64"
+echo "stand-in" >"$WINEPREFIX/drive_c/user/121.0.1.0/EBWebView/x64/EmbeddedBrowserWebView.dll"
+wine reg add "HKCU\\$stable" /v EBWebView /t REG_SZ /d 'C:\user\121.0.1.0' /f /reg:32 >/dev/null 2>&1
+wine reg add "HKLM\\$stable" /v EBWebView /t REG_DWORD /d 1 /f /reg:32 >/dev/null 2>&1
+wineserver -w
+settings_box /c
+check "a value of the wrong type stops the search: no runtime named" \
+  test "$rc" = 0 -a "$box" = "owner 0
+$not_found"
+wine reg delete "HKLM\\$stable" /v EBWebView /f /reg:32 >/dev/null 2>&1
+wineserver -w
+settings_box /c
+check "without it, the runtime registered for the user is named" test "$rc" = 0 -a "$box" = "owner 0
+text Orvalen Divoz has no settings.\n\nIt will run using Microsoft Edge WebView2 121.0.1.0."
+
 wineserver -w
 
 # ---------------------------------------------------------------------------------------------
