@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Print page benchmark in headless Chromium. Serves the page with the development server
+# (build/linux/divoz-serve, the shipped series) when it is built and its tree holds the views;
+# otherwise with the page tests' node server over their fixture, and says so.
+#
+#   bash bench/page/run.sh [view]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+[ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund
+
+out=$(mktemp); pid=
+cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -f "$out"; }
+trap cleanup EXIT
+
+start() { "$@" >"$out" 2>&1 & pid=$!; for _ in $(seq 50); do grep -q '^http' "$out" && return 0; sleep 0.1; done; return 1; }
+
+url=; view=${1:-1}
+if [ -x build/linux/divoz-serve ] && start build/linux/divoz-serve; then
+  url=$(grep -m1 '^http' "$out")
+  if curl -sf -o /dev/null "${url%/*}/data/views/views.json"; then
+    echo "server: build/linux/divoz-serve (the shipped series)"
+  else
+    kill "$pid"; pid=; url=
+  fi
+fi
+if [ -z "$url" ]; then
+  start node tests/page/serve.mjs
+  url=$(grep -m1 '^http' "$out")
+  echo "server: tests/page/serve.mjs over the test fixture (no development server with the series)"
+  view=${1:-rim}
+fi
+node bench/page/bench.mjs "$url" "$view"

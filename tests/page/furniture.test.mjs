@@ -1,0 +1,176 @@
+// The furniture around the print: the margin, the key of summits, the keys and buttons, the
+// sheet toggle and the address, and the saver and narrow presentations.
+//
+// The fixture's first view, `tiers`, does not drift, so its summits stand still and their labels
+// sit exactly where the frame's geometry puts them: in a 960 × 600 frame the print's 56 block
+// pixels across become 960 CSS pixels (the view rectangle is 56 × 35).
+
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { held, setup, until } from './harness.mjs';
+
+const ctx = setup();
+
+async function showing(query, opts = {}) {
+  const page = await ctx.open(query, { clock: true, ...opts });
+  await held(page);
+  return page;
+}
+
+const marginState = (page) => page.evaluate(() => ({
+  capno: document.getElementById('capno').textContent,
+  captitle: document.getElementById('captitle').textContent,
+  ptitle: document.getElementById('ptitle').textContent,
+  pside: document.getElementById('pside').textContent,
+  current: [...document.querySelectorAll('#series [data-i]')].map((b) => b.getAttribute('aria-current')),
+  pressed: [...document.querySelectorAll('.hours button')].filter((b) => b.getAttribute('aria-pressed') === 'true').map((b) => b.dataset.t),
+  own: [...document.querySelectorAll('.hours button.own')].map((b) => b.dataset.t),
+}));
+
+test('the margin names the print on the sheet and changes when the next print begins', async () => {
+  const page = await showing('view=1&hold=1');
+  assert.deepEqual(await marginState(page), {
+    capno: '1', captitle: 'Tiers under the Horn', ptitle: 'Tiers under the Horn',
+    pside: 'Divoz of the Orvalen Mountains  ·  No. 1 of 5',
+    current: ['true', 'false', 'false', 'false', 'false'], pressed: ['midday'], own: ['midday'],
+  });
+  const labels = await page.$$eval('#series [data-i]', (b) => b.map((x) => x.getAttribute('aria-label')));
+  assert.equal(labels[2], 'Print 3: The Rim at Noon');
+  await page.keyboard.press('4'); // to the alpenglow view
+  assert.equal((await marginState(page)).captitle, 'Tiers under the Horn', 'the lifted print keeps its caption');
+  await page.evaluate(() => { tPhase = LIFT; }); // to the end of the lift
+  await until(page, () => phase === 'lay', undefined, { step: 20, what: 'the next print' });
+  assert.deepEqual(await marginState(page), {
+    capno: '4', captitle: 'Alpenglow on the Lakes', ptitle: 'Alpenglow on the Lakes',
+    pside: 'Divoz of the Orvalen Mountains  ·  No. 4 of 5',
+    current: ['false', 'false', 'false', 'true', 'false'], pressed: ['alpenglow'], own: ['alpenglow'],
+  });
+  await page.click('.hours button[data-t="night"]');
+  const m = await marginState(page);
+  assert.deepEqual([m.pressed, m.own], [['night'], ['alpenglow']], 'an hour asked for is pressed; the own hour stays marked');
+  await page.done();
+});
+
+test('the key: names without "Mount ", grouped feet, two rows where labels would touch, none near the edges', async () => {
+  const page = await showing('view=1&hold=60');
+  await page.clock.runFor(100);
+  const got = await page.$$eval('#key .pk', (els) => els.map((el) => ({
+    name: el.firstChild.textContent,
+    ft: el.lastElementChild?.textContent,
+    minor: el.classList.contains('minor'),
+    left: el.style.left,
+    row: +getComputedStyle(el).getPropertyValue('--row') || 0,
+    seen: getComputedStyle(el).visibility !== 'hidden',
+  })));
+  const lines = await page.$$eval('#drops line', (ls) => ls.map((l) => getComputedStyle(l).opacity));
+  // Veyra and Corrin Pass stand 34 px apart; Edge Spire is 17 px from the left side and Tall Horn
+  // 9 px below the frame's top.
+  assert.deepEqual(got.map((l) => [l.name, l.ft, l.minor, l.seen]), [
+    ['Veyra', '14,505', false, true],
+    ['Corrin Pass', '11,250', true, true],
+    ['Far Knob', '10,020', false, true],
+    ['Edge Spire', '9,800', false, false],
+    ['Tall Horn', '13,002', false, false],
+  ]);
+  assert.deepEqual(got.slice(0, 3).map((l) => l.left), ['291.4px', '325.7px', '720.0px']);
+  assert.notEqual(got[0].row, got[1].row, 'labels that would touch go on two rows');
+  assert.equal(got[2].row, 0, 'a label clear of the others stays on the first row');
+  assert.deepEqual(lines, ['1', '1', '1', '0', '0'], 'leader lines only for summits that are seen');
+  assert.equal(await page.$eval('#key', (k) => k.classList.contains('off')), false);
+  await page.done();
+});
+
+test('keys step, pause, reverse, choose by digit and close the leaf', async () => {
+  const page = await showing('view=1&hold=60&about');
+  const st = () => page.evaluate(() => ({
+    cur, paused, dir, open: document.getElementById('about').classList.contains('open'),
+  }));
+  assert.equal((await st()).open, true, 'the about parameter opens the leaf');
+  // [key, state after it]
+  const rows = [
+    ['ArrowRight', { cur: 1 }],
+    ['ArrowLeft', { cur: 0 }],
+    ['ArrowLeft', { cur: 4 }],
+    ['r', { dir: -1 }],
+    ['ArrowRight', { cur: 0, dir: -1 }], // forward whatever the direction
+    ['R', { dir: 1 }],
+    ['3', { cur: 2 }],
+    ['9', { cur: 2 }], // only five views
+    ['6', { cur: 2 }],
+    ['Space', { paused: true }],
+    ['Space', { paused: false }],
+    ['Escape', { open: false }],
+  ];
+  for (const [key, want] of rows) {
+    await page.keyboard.press(key);
+    const got = await st();
+    for (const [k, v] of Object.entries(want)) assert.equal(got[k], v, `after ${key}: ${k}`);
+  }
+  // Space on a focused series button presses the button and does not pause.
+  await page.focus('#series [data-i="3"]');
+  await page.keyboard.press('Space');
+  assert.deepEqual(await st(), { cur: 3, paused: false, dir: 1, open: false });
+  await page.done();
+});
+
+test('the sheet button writes and removes sheet=1 in the address without a reload', async () => {
+  const page = await showing('view=1&time=dawn');
+  await page.evaluate(() => { window.__sameDocument = true; });
+  const st = () => page.evaluate(() => ({
+    search: location.search, same: window.__sameDocument === true,
+    sheet: document.body.classList.contains('sheet'),
+    pressed: document.getElementById('sheet').getAttribute('aria-pressed'),
+  }));
+  await page.click('#sheet');
+  assert.deepEqual(await st(), { search: '?view=1&time=dawn&sheet=1', same: true, sheet: true, pressed: 'true' });
+  await page.click('#sheet');
+  assert.deepEqual(await st(), { search: '?view=1&time=dawn', same: true, sheet: false, pressed: 'false' });
+  await page.done();
+});
+
+test('the saver shows only the print and hides the cursor 2.5 s after the pointer last moved', async () => {
+  const page = await ctx.open('screensaver=1', { clock: true });
+  await until(page, () => window.__frames > 0, undefined, { step: 100, what: 'a drawn frame' });
+  const st = () => page.evaluate(() => {
+    const shown = (sel) => getComputedStyle(document.querySelector(sel)).display !== 'none';
+    return {
+      idle: document.body.classList.contains('idle'),
+      cursor: getComputedStyle(document.getElementById('frame')).cursor,
+      margin: shown('.margin'), key: shown('#key'), over: shown('#over'),
+      frame: document.getElementById('frame').clientHeight,
+    };
+  });
+  await page.mouse.move(100, 100);
+  let s = await st();
+  assert.deepEqual([s.margin, s.key, s.over, s.idle], [false, false, false, false]);
+  assert.equal(s.frame, 656, 'the print fills the window');
+  await page.clock.runFor(2400);
+  assert.equal((await st()).idle, false);
+  await page.clock.runFor(200);
+  s = await st();
+  assert.deepEqual([s.idle, s.cursor], [true, 'none']);
+  await page.mouse.move(120, 110);
+  s = await st();
+  assert.equal(s.idle, false, 'a pointer movement shows the cursor again');
+  assert.notEqual(s.cursor, 'none');
+  await page.done();
+});
+
+test('a window up to 760 px wide gets the narrow margin', async () => {
+  // [window width, margin height, pause button shown, elevation in key labels shown]
+  const rows = [[760, 84, false, false], [761, 56, true, true]];
+  for (const [width, m, pause, ft] of rows) {
+    const page = await showing('view=1&hold=60', { viewport: { width, height: 600 } });
+    await page.clock.runFor(100);
+    const got = await page.evaluate(() => {
+      const shown = (el) => getComputedStyle(el).display !== 'none';
+      return {
+        m: Math.round(document.querySelector('.margin').getBoundingClientRect().height),
+        pause: shown(document.getElementById('pause')),
+        ft: shown(document.querySelector('#key .pk span')),
+      };
+    });
+    assert.deepEqual(got, { m, pause, ft }, `at ${width} px`);
+    await page.done();
+  }
+});

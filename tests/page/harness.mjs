@@ -1,0 +1,107 @@
+// What every page test file shares: Debian's Chromium driven by playwright-core, the fixture
+// server, and small helpers to open the page, wait on its state and read its pixels.
+
+import { chromium } from 'playwright-core';
+import { after, before } from 'node:test';
+import { serve } from './serve.mjs';
+
+export const FLAGS = [
+  '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+];
+
+export function launch() {
+  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: FLAGS });
+}
+
+// One browser and one fixture server per test file; `ctx.browser`, `ctx.server` once started.
+export function setup() {
+  const ctx = { browser: null, server: null };
+  before(async () => {
+    ctx.server = await serve();
+    ctx.browser = await launch();
+  });
+  after(async () => {
+    await ctx.browser?.close();
+    await ctx.server?.close();
+  });
+  // Opens the page with a query in a new context. Options: viewport ({width, height}), scale (the
+  // device pixel ratio), clock (install Playwright's fake clock before the page's script runs),
+  // route (a function given the page before navigation, e.g. to replace a response).
+  ctx.open = async (query = '', { viewport = { width: 960, height: 656 }, scale = 1, clock = false,
+    route = null } = {}) => {
+    const context = await ctx.browser.newContext({ viewport, deviceScaleFactor: scale });
+    const page = await context.newPage();
+    page.errors = [];
+    page.on('pageerror', (e) => page.errors.push(String(e)));
+    // Console errors are the page's own failures; a missing font file is no failure of it.
+    page.on('console', (m) => {
+      if (m.type() === 'error' && !m.text().startsWith('Failed to load resource')) page.errors.push(m.text());
+    });
+    // The fake clock stands still from the start: time moves only by runFor.
+    if (clock) { await page.clock.install({ time: 0 }); await page.clock.pauseAt(1000); }
+    if (route) await route(page);
+    await page.goto(ctx.server.page(query));
+    page.done = () => context.close();
+    return page;
+  };
+  return ctx;
+}
+
+// Waits until `fn` (evaluated in the page) returns something truthy, moving the fake clock on by
+// `step` ms between tries when the page runs on one. Returns that value.
+export async function until(page, fn, arg, { step = 0, tries = 200, what = String(fn) } = {}) {
+  for (let i = 0; i < tries; i++) {
+    const got = await page.evaluate(fn, arg).catch(() => undefined);
+    if (got) return got;
+    if (step) await page.clock.runFor(step);
+    else await page.waitForTimeout(25);
+  }
+  throw new Error(`page never reached: ${what}`);
+}
+
+// Moves the fake clock on to the end of the lay, so that the print is held: laying frames are the
+// costly ones in software, and the lay itself is tested elsewhere.
+export async function held(page) {
+  await until(page, () => phase === 'lay' || phase === 'show', undefined, { step: 50, what: 'a print' });
+  await page.evaluate(() => { if (phase === 'lay') tPhase = LAY; });
+  await until(page, () => phase === 'show', undefined, { step: 20, what: 'the print held' });
+}
+
+// Waits for the views document and the first print: on the fake clock, moves time on until a
+// frame has been drawn.
+export function firstFrame(page, opts = {}) {
+  return until(page, () => window.__frames > 0, undefined,
+    { step: opts.clock ? 50 : 0, what: 'first drawn frame' });
+}
+
+// The canvas's RGB at a point of the view rectangle given as fractions (0..1 across and down).
+// Reads the drawing buffer, so it needs a still print (the buffer is kept between frames).
+export function pixelAt(page, fx, fy) {
+  return page.evaluate(([fx, fy]) => {
+    const canvas = document.getElementById('gl');
+    const gl = canvas.getContext('webgl2');
+    const x = Math.min(canvas.width - 1, Math.floor(fx * canvas.width));
+    const y = Math.min(canvas.height - 1, Math.floor(fy * canvas.height));
+    const out = new Uint8Array(4);
+    gl.readPixels(x, canvas.height - 1 - y, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, out);
+    return [out[0], out[1], out[2]];
+  }, [fx, fy]);
+}
+
+// Every pixel of the canvas, as [r, g, b, a, ...] rows from the bottom.
+export function allPixels(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('gl');
+    const gl = canvas.getContext('webgl2');
+    const out = new Uint8Array(canvas.width * canvas.height * 4);
+    gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, out);
+    return Array.from(out);
+  });
+}
+
+// Waits for n more drawn frames (real time; for pages without the fake clock).
+export async function frames(page, n = 2) {
+  const from = await page.evaluate(() => window.__frames);
+  await until(page, ([from, n]) => window.__frames >= from + n, [from, n], { what: `${n} frames` });
+}
