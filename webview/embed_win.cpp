@@ -7,11 +7,6 @@
 #include "saver/log.h"
 #include "webview/host.h"
 
-struct webView {
-  HWND parent;
-  int screenIndex;
-};
-
 webView* embedWeb(HWND, int screenIndex) {
   logf("web view %d failed: %v", screenIndex, errorValue{"the web view host is not built yet"});
   return nullptr;

@@ -1,6 +1,8 @@
 // The start-up preparation and the version query, on the real registry and file system.
 #include "webview/host.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "saver/text.h"

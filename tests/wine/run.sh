@@ -40,12 +40,10 @@ check() {  # check NAME COMMAND...: passes when the command succeeds
   if "$@"; then pass "$name"; else fail "$name"; fi
 }
 
-# The messages of a log (time prefix and CR LF removed), after checking every line's form.
+# The messages of a log, without their time prefix and CR LF; a line of any other form comes
+# out marked, so that it fails every comparison.
 messages() {
-  if grep -qvP '^\d\d:\d\d:\d\d\.\d\d\d .*\r$' "$1"; then
-    echo "malformed line in $1" >&2
-  fi
-  sed -E 's/^[0-9:.]{12} //; s/\r$//' "$1"
+  perl -ne 'if (/^\d\d:\d\d:\d\d\.\d\d\d (.*)\r\n\z/) { print "$1\n" } else { print "malformed: $_" }' "$1"
 }
 
 # wait_for FILE PATTERN SECONDS: until the file holds a line matching the pattern.
