@@ -126,14 +126,14 @@ log=$work/saver.log
 for attempt in 1 2 3; do
   start_saver "$log" /s
   wait_for "$log" '^.{13}WebView2 ' 60 || { fail "saver mode logs its runtime line"; break; }
-  xdotool key a                      # before arming: swallowed
+  xdotool key alt+F4                 # before arming: swallowed, so it closes nothing
   grep -q ' armed' "$log" || break   # the key was surely sent before arming
   echo "  (arming came before the early key; trying again)"
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; wineserver -w
 done
 check "arming is logged" wait_for "$log" ' armed' 10
 sleep 0.5
-check "a key before arming changes nothing" kill -0 "$pid"
+check "Alt+F4 before arming changes nothing" kill -0 "$pid"
 check "saver window painted in the paper colour" test "$(pixel saver 640 400)" = "$paper"
 xdotool key b
 wait_exit "$pid" 15
