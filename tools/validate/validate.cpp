@@ -591,9 +591,11 @@ static void checkTwins(const std::vector<viewSummary>& wide, const std::vector<v
     auto &w = wide[i], &u = up[i];
     if (!w.ok || !u.ok) continue;
     auto where = "views.json up.views[" + std::to_string(i) + "] (" + u.id + ")";
-    if (w.tone != u.tone) fault(where, say("tone %s differs from %s's %s", u.tone.dump().c_str(), w.id.c_str(), w.tone.dump().c_str()));
-    if (w.mist != u.mist) fault(where, say("mist differs from %s's", w.id.c_str()));
-    if (w.fx != u.fx) fault(where, say("fx %s differs from %s's %s", u.fx.dump().c_str(), w.id.c_str(), w.fx.dump().c_str()));
+    const char* rule = "an up view shares its wide twin's tone, mist and fx";
+    if (w.tone != u.tone)
+      fault(where, say("tone %s differs from %s's %s (%s)", u.tone.dump().c_str(), w.id.c_str(), w.tone.dump().c_str(), rule));
+    if (w.mist != u.mist) fault(where, say("mist differs from %s's (%s)", w.id.c_str(), rule));
+    if (w.fx != u.fx) fault(where, say("fx %s differs from %s's %s (%s)", u.fx.dump().c_str(), w.id.c_str(), w.fx.dump().c_str(), rule));
   }
 }
 
