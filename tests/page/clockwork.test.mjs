@@ -4,7 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { setup, until } from './harness.mjs';
+import { hurry, setup, until } from './harness.mjs';
 
 const ctx = setup();
 // The clockwork needs no big picture, and every frame the fake clock runs is drawn in software.
@@ -137,12 +137,13 @@ test('a step during the lay lifts the whole print, and a step during a lift does
 
 test('a pinned view is held, and so is whatever view a step reaches', async () => {
   const page = await laying('view=rim&hold=1');
-  await page.clock.runFor(9000); // lay 4.4 s, hold 1 s, and more
+  await hurry(page, () => phase === 'show');
+  await page.clock.runFor(3000); // three times the hold
   let s = await state(page);
   assert.deepEqual([s.phase, s.cur, s.shown], ['show', 2, 2]);
   await page.keyboard.press('ArrowRight');
-  await until(page, () => phase === 'lay' && shown === 3, undefined, { step: 100, what: 'the stepped view' });
-  await page.clock.runFor(9000);
+  await hurry(page, () => phase === 'show' && shown === 3, undefined, 'the stepped view held');
+  await page.clock.runFor(3000);
   s = await state(page);
   assert.deepEqual([s.phase, s.cur, s.shown], ['show', 3, 3]);
   await page.done();
@@ -154,8 +155,8 @@ test('in saver mode every wrap of the series is a pass and moves every view one 
     const page = await ctx.open('screensaver=1&hold=0', { clock: true, viewport: SMALL });
     await until(page, () => phase === 'lay', undefined, { step: 50 });
     await page.evaluate(setup);
-    await until(page, () => passes === 1, undefined, { step: 200, tries: 400, what: 'a pass' });
-    await until(page, () => phase === 'lay', undefined, { step: 50 });
+    await hurry(page, () => passes === 1, undefined, 'a pass');
+    await hurry(page, () => phase === 'lay', undefined, 'the next print');
     const got = await page.evaluate(() => ({
       cur, passes,
       hours: views.map((v) => hourOf(v)),

@@ -58,7 +58,7 @@ test('the key: names without "Mount ", grouped feet, two rows where labels would
     name: el.firstChild.textContent,
     ft: el.lastElementChild?.textContent,
     minor: el.classList.contains('minor'),
-    left: el.style.left,
+    left: parseFloat(el.style.left),
     row: +getComputedStyle(el).getPropertyValue('--row') || 0,
     seen: getComputedStyle(el).visibility !== 'hidden',
   })));
@@ -72,7 +72,7 @@ test('the key: names without "Mount ", grouped feet, two rows where labels would
     ['Edge Spire', '9,800', false, false],
     ['Tall Horn', '13,002', false, false],
   ]);
-  assert.deepEqual(got.slice(0, 3).map((l) => l.left), ['291.4px', '325.7px', '720.0px']);
+  assert.deepEqual(got.slice(0, 3).map((l) => l.left), [291.4, 325.7, 720]);
   assert.notEqual(got[0].row, got[1].row, 'labels that would touch go on two rows');
   assert.equal(got[2].row, 0, 'a label clear of the others stays on the first row');
   assert.deepEqual(lines, ['1', '1', '1', '0', '0'], 'leader lines only for summits that are seen');
@@ -129,7 +129,7 @@ test('the sheet button writes and removes sheet=1 in the address without a reloa
 });
 
 test('the saver shows only the print and hides the cursor 2.5 s after the pointer last moved', async () => {
-  const page = await ctx.open('screensaver=1', { clock: true });
+  const page = await ctx.open('screensaver=1', { clock: true, viewport: { width: 320, height: 240 } });
   await until(page, () => window.__frames > 0, undefined, { step: 100, what: 'a drawn frame' });
   const st = () => page.evaluate(() => {
     const shown = (sel) => getComputedStyle(document.querySelector(sel)).display !== 'none';
@@ -141,9 +141,10 @@ test('the saver shows only the print and hides the cursor 2.5 s after the pointe
     };
   });
   await page.mouse.move(100, 100);
+  await page.evaluate(() => { tPhase = LAY; }); // held: a cheap frame to draw
   let s = await st();
   assert.deepEqual([s.margin, s.key, s.over, s.idle], [false, false, false, false]);
-  assert.equal(s.frame, 656, 'the print fills the window');
+  assert.equal(s.frame, 240, 'the print fills the window');
   await page.clock.runFor(2400);
   assert.equal((await st()).idle, false);
   await page.clock.runFor(200);

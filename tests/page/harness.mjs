@@ -68,6 +68,20 @@ export async function held(page) {
   await until(page, () => phase === 'show', undefined, { step: 20, what: 'the print held' });
 }
 
+// Moves the fake clock on until `fn` holds, cutting every lay and lift short: for tests of what
+// happens between prints rather than during them.
+export async function hurry(page, fn, arg, what = String(fn)) {
+  for (let i = 0; i < 400; i++) {
+    if (await page.evaluate(fn, arg)) return;
+    await page.evaluate(() => {
+      if (phase === 'lay') tPhase = Math.max(tPhase, LAY);
+      if (phase === 'lift') tPhase = Math.max(tPhase, LIFT);
+    });
+    await page.clock.runFor(50);
+  }
+  throw new Error(`page never reached: ${what}`);
+}
+
 // Waits for the views document and the first print: on the fake clock, moves time on until a
 // frame has been drawn.
 export function firstFrame(page, opts = {}) {

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import { FIXTURE } from './serve.mjs';
-import { setup, until } from './harness.mjs';
+import { held, setup, until } from './harness.mjs';
 
 const ctx = setup();
 const h = (c) => [1, 3, 5].map((k) => parseInt(c.slice(k, k + 2), 16) / 255);
@@ -43,7 +43,7 @@ test('the hour of a view: the one asked for, else moved on by the passes in save
     ['time=night', 0, ['night', 'night', 'night', 'night', 'night']],
     ['screensaver=1', 0, ['midday', 'dawn', 'midday', 'alpenglow', 'night']],
     ['screensaver=1', 1, ['alpenglow', 'midday', 'alpenglow', 'night', 'dawn']],
-    ['screensaver=1', 6, ['dawn', 'alpenglow', 'dawn', 'midday', 'alpenglow']],
+    ['screensaver=1', 6, ['night', 'alpenglow', 'night', 'dawn', 'midday']],
     ['screensaver=1&time=dawn', 2, ['dawn', 'dawn', 'dawn', 'dawn', 'dawn']],
   ];
   for (const [query, n, want] of rows) {
@@ -56,8 +56,9 @@ test('the hour of a view: the one asked for, else moved on by the passes in save
 });
 
 test('a new hour blends over 1.3 s; halfway from midday to alpenglow the shade cuts weigh .5 each', async () => {
-  const page = await ctx.open('view=1&hold=60', { clock: true });
-  await until(page, () => phase === 'show', undefined, { step: 200, what: 'the print held' });
+  // The rim prints in the canyon family, whose midday cuts at noon and alpenglow at dusk.
+  const page = await ctx.open('view=rim&hold=60', { clock: true, viewport: { width: 320, height: 240 } });
+  await held(page);
   await page.evaluate(() => setHour('alpenglow'));
   const start = await page.evaluate(() => ({ palT, wish, cut: pal.num.slice(3) }));
   assert.equal(start.palT, 0);

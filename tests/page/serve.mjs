@@ -12,7 +12,8 @@ import { dirname, extname, join, normalize, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const HERE = dirname(fileURLToPath(import.meta.url));
-export const WEB = join(HERE, '..', '..', 'web');
+// PAGE_WEB serves another copy of web/ (for trying the tests against a changed page).
+export const WEB = process.env.PAGE_WEB || join(HERE, '..', '..', 'web');
 export const FIXTURE = join(HERE, 'fixture');
 
 const TYPES = {
