@@ -62,6 +62,19 @@ test('the address sets the mode, the timings, the hour and the starting view', a
   }
 });
 
+test('a resize across the upright line reloads into the other set; one that does not, does not', async () => {
+  const page = await ctx.open('view=rim', { clock: true, viewport: SMALL });
+  await until(page, () => DOC && phase !== 'load', undefined, { what: 'the views document' });
+  await page.evaluate(() => { window.__sameDocument = true; });
+  await page.setViewportSize({ width: 200, height: 120 }); // still landscape
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => window.__sameDocument), true, 'no reload within landscape');
+  await page.setViewportSize({ width: 120, height: 160 }); // 160 > 1.15 × 120: upright
+  await until(page, () => !window.__sameDocument && DOC && phase !== 'load', undefined, { what: 'the reload' });
+  assert.deepEqual(await page.evaluate(() => [upright, views[cur].id, location.search]), [true, 'rim-up', '?view=rim']);
+  await page.done();
+});
+
 test('ink levels rise in their windows while laying and fall last-laid first while lifting', async () => {
   const page = await laying('view=1');
   await page.evaluate(() => { paused = true; });
@@ -98,6 +111,11 @@ test('a print is laid, held and lifted on the clock, and the series moves on', a
   s = await state(page);
   assert.equal(s.phase, 'lay');
   assert.ok(Math.abs(s.tPhase - 2) < 0.05, `tPhase ${s.tPhase} after 2 s of laying`);
+  // A long gap between frames (a hidden window) moves the cycle on by at most a tenth of a second.
+  await page.clock.fastForward(5000);
+  await page.clock.runFor(16);
+  s = await state(page);
+  assert.ok(s.tPhase < 2.15, `tPhase ${s.tPhase} after a 5 s gap`);
   await page.clock.runFor(2500); // past the 4.4 s lay
   assert.equal((await state(page)).phase, 'show');
   await page.clock.runFor(2000); // past the 2 s hold: the series moves on
