@@ -83,7 +83,7 @@ int hourIndex(const std::string& hour);
 float groundAt(const scene& s, float x, float z, float foot, bool* wet = nullptr);
 scene makeScene(motif kind);
 camera makeCamera(const scene& s, bool upright);
-cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool upright);
+cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool upright, const float* sharedTone);
 void packAtlas(cutView& cv, int W);
 std::vector<uint8_t> encodeLossless(const std::vector<uint8_t>& rgb, int w, int h);
 std::vector<uint8_t> atlasImage(const cutView& cv, int W, int which);

@@ -78,10 +78,11 @@ Json viewDocument(const seriesView& v, const camera& cam, const cutView& cv, boo
 }
 
 cutResult cutOne(const seriesView& v, const scene& s, bool upright, const fs::path& outDir, const Json& inks,
-                 const std::string& previewDir) {
+                 const std::string& previewDir, float tone[5]) {
   cutResult res;
   camera cam = makeCamera(s, upright);
-  cutView cv = cutLayers(s, cam, v, upright);
+  cutView cv = cutLayers(s, cam, v, upright, upright ? tone : nullptr);
+  if (!upright) std::copy(cv.tone, cv.tone + 5, tone);
   packAtlas(cv, cam.W);
   if (cv.atlasW > 4096 || cv.atlasH > 4096) {
     std::fprintf(stderr, "%s%s: atlas %d x %d passes 4096\n", v.id, upright ? "-up" : "", cv.atlasW, cv.atlasH);
@@ -132,8 +133,9 @@ int main(int argc, char** argv) {
     for (size_t i; (i = nextJob++) < rows.size();) {
       if (!only.empty() && only != rows[i].id) continue;
       scene s = makeScene(rows[i].kind);
-      wide[i] = cutOne(rows[i], s, false, outDir, inks, previewDir);
-      up[i] = cutOne(rows[i], s, true, outDir, inks, previewDir);
+      float tone[5];
+      wide[i] = cutOne(rows[i], s, false, outDir, inks, previewDir, tone);
+      up[i] = cutOne(rows[i], s, true, outDir, inks, previewDir, tone);
     }
   };
   std::vector<std::thread> pool;

@@ -47,6 +47,7 @@ layerHits marchLayer(const scene& s, const camera& cam, float z0, float z1, bool
       float ux = (c + (sc + 0.5f) / SUB - cam.vpx) / cam.f;
       float ybuf = static_cast<float>(cam.H) + 1;
       float z = z0, lastVisibleZ = z0, crestY = 0, crestZ = 0;
+      float prevY = 1e9f, prevZ = z0, prevH = 0;
       bool hidden = false;
       while (z <= z1) {
         float foot = z / cam.f;
@@ -58,11 +59,14 @@ layerHits marchLayer(const scene& s, const camera& cam, float z0, float z1, bool
           if (centre) {
             int rTop = std::max(0, static_cast<int>(std::ceil(y - 0.5f)));
             int rEnd = std::min(cam.H, static_cast<int>(std::ceil(ybuf - 0.5f)));
+            // rows between two samples see the ground between them
+            bool between = prevY < 1e8f && prevY > y;
             for (int r = rTop; r < rEnd; r++) {
               size_t k = static_cast<size_t>(r) * cam.W + c;
-              L.z[k] = z;
-              L.x[k] = wx;
-              L.h[k] = h;
+              float t = between ? clamp01((prevY - (r + 0.5f)) / (prevY - y)) : 1;
+              L.z[k] = mixf(prevZ, z, t);
+              L.x[k] = s.eyeX + ux * L.z[k];
+              L.h[k] = mixf(prevH, h, t);
               L.wet[k] = wet;
               L.filled[k] = 1;
             }
@@ -77,6 +81,9 @@ layerHits marchLayer(const scene& s, const camera& cam, float z0, float z1, bool
           crestY = ybuf;
           crestZ = lastVisibleZ;
         }
+        prevY = y;
+        prevZ = z;
+        prevH = h;
         if (ybuf < 0 || rowOf(s, cam, s.maxH, z) >= ybuf) break;
         z += std::max(0.25f, z * STEP);
       }
@@ -564,11 +571,10 @@ const char* const canyonNames[] = {"Orvalen Mesa", "Keld Butte",  "Mount Arda", 
                                    "Brask Dome",   "Mount Hesk",  "Lantern Rock", "The Sentinel"};
 
 // Summits worth naming: local highs of the ground that the eye really sees.
-std::vector<peakMark> findPeaks(const scene& s, const camera& cam, int want, int nameOffset) {
+std::vector<peakMark> findPeaks(const scene& s, const camera& cam, int want, int R, bool strict) {
   struct candidate { float x, z, h; };
   std::vector<candidate> found;
   const field& g = s.ground;
-  const int R = 10;
   for (int j = R; j < g.n - R; j += 2)
     for (int i = R; i < g.n - R; i += 2) {
       float h = g.h[static_cast<size_t>(j) * g.n + i];
@@ -587,10 +593,10 @@ std::vector<peakMark> findPeaks(const scene& s, const camera& cam, int want, int
   float printT = (cam.H - cam.VH) * 0.5f + 60;
   for (const candidate& p : found) {
     if (static_cast<int>(out.size()) >= want) break;
-    if (p.z < 800 || p.z > s.zFar) continue;
+    if (p.z < (strict ? 800 : 200) || p.z > s.zFar) continue;
     float h = groundAt(s, p.x, p.z, p.z / cam.f);
     float sx = cam.vpx + cam.f * (p.x - s.eyeX) / p.z, sy = rowOf(s, cam, h, p.z);
-    if (sx < printL || sx > printR || sy < printT || sy > cam.vpy) continue;
+    if (sx < printL || sx > printR || sy < printT || (strict && sy > cam.vpy)) continue;
     // the summit must stand above everything nearer along its line of sight
     float ux = (p.x - s.eyeX) / p.z;
     bool seen = true;
@@ -601,10 +607,10 @@ std::vector<peakMark> findPeaks(const scene& s, const camera& cam, int want, int
       }
     bool apart = true;
     for (const peakMark& m : out)
-      if (std::fabs(m.x - sx) < 160) apart = false;
+      if (std::fabs(m.x - sx) < (strict ? 160 : (R > 2 ? 110 : 70))) apart = false;
     if (!seen || !apart) continue;
     peakMark m;
-    int index = nameOffset + static_cast<int>(out.size());
+    int index = static_cast<int>(out.size());
     m.name = s.canyon ? canyonNames[index % 12] : alpineNames[index % 8];
     m.kind = m.name.find("Pass") != std::string::npos ? "pass" : "peak";
     m.ft = static_cast<int>(std::lround((h + s.datum) * 3.28084f));
@@ -640,8 +646,8 @@ camera makeCamera(const scene& s, bool upright) {
   camera cam;
   if (upright) {
     cam.W = 1160, cam.H = 2200, cam.VW = 1040, cam.VH = 2080;
-    cam.f = 2000;
-    cam.vpy = cam.H * (horizon(s.kind) + 0.06f);
+    cam.f = 2400;
+    cam.vpy = cam.H * (horizon(s.kind) + 0.03f);
   } else {
     cam.W = 1920, cam.H = 1200, cam.VW = 1760, cam.VH = 1100;
     cam.f = 1650;
@@ -651,7 +657,7 @@ camera makeCamera(const scene& s, bool upright) {
   return cam;
 }
 
-cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool upright) {
+cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool upright, const float* sharedTone) {
   cutView out;
   const std::vector<int>& codes = upright ? v.waterUp : v.waterWide;
   bool clouds = !codes.empty() && codes[0] == 2;
@@ -659,8 +665,8 @@ cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool u
   float zFar = s.zFar;
   std::vector<float> cuts = chooseCuts(s, cam, groundLayers - 1, &zFar);
   // distances of the tone stops: the nearest layer is tau 0, the farthest ground tau 1
-  for (int i = 0; i < 5; i++) out.tone[i] = cuts[0] * std::pow(zFar / cuts[0], i / 4.0f);
-  for (float& t : out.tone) t = std::round(t);
+  // (the upright twin prints with the same tone as the wide view)
+  for (int i = 0; i < 5; i++) out.tone[i] = sharedTone ? sharedTone[i] : std::round(cuts[0] * std::pow(zFar / cuts[0], i / 4.0f));
   lights sun = sunLights();
   std::vector<band> nearFirst;
   std::vector<float> nearerTop;
@@ -691,6 +697,9 @@ cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool u
   }
   if (clouds) out.layers.push_back(cutCloudLayer(cam, s.seed + 500));
   for (size_t i = nearFirst.size(); i-- > 0;) out.layers.push_back(std::move(nearFirst[i]));
-  out.peaks = findPeaks(s, cam, upright ? v.peaksUp : v.peaksWide, 0);
+  int want = upright ? v.peaksUp : v.peaksWide;
+  out.peaks = findPeaks(s, cam, want, 10, true);
+  if (static_cast<int>(out.peaks.size()) < want) out.peaks = findPeaks(s, cam, want, 4, false);
+  if (static_cast<int>(out.peaks.size()) < want) out.peaks = findPeaks(s, cam, want, 2, false);
   return out;
 }

@@ -185,7 +185,7 @@ float canyonHeight(motif kind, uint32_t seed, float x, float z) {
       float nearRim = 48 + 0.3f * std::fabs(x + 120) + 40 * fbm(x / 500, 0, 3, seed + 2);
       float farRim = 5200 + 900 * fbm(x / 3000, 5, 3, seed + 3);
       float inside = std::min(z - nearRim, farRim - z);
-      float wall = smooth01(0, 1100, inside + 120 * n1);
+      float wall = std::pow(smooth01(0, 1000, inside + 100 * n1), 0.55f);
       float floor = 40 + 30 * fbm(x / 400, z / 400, 2, seed + 4);
       float h = top - (top - floor) * wall;
       // temples and buttes standing inside the canyon
@@ -215,30 +215,35 @@ float canyonHeight(motif kind, uint32_t seed, float x, float z) {
       return std::max(h, 480 * far);
     }
     case motif::river: {
-      // a narrow gorge, the river at its foot
-      float bend = 260 * std::sin(z / 900) + 120 * std::sin(z / 370 + 1);
+      // goosenecks: seen from above the gorge, the river winds away deep below the plateau
+      const float top = 430;
+      float bend = 650 * std::sin(z / 1300) + 220 * std::sin(z / 470);
       float d = std::fabs(x - bend);
-      float wall = smooth01(45, 90 + z * 0.03f, d + 20 * n1);
-      float rim = 380 + 40 * fbm(x / 1500, z / 1500, 2, seed + 11);
-      return 6 + rim * wall;
+      float wall = smooth01(520 + 0.02f * z, 70, d + 30 * n1);
+      float h = top - (top - 4) * wall;
+      float mesa = smooth01(0.2f, 0.28f, fbm(x / 3000, z / 3000, 3, seed + 11)) * smooth01(7000, 10000, z);
+      return h + 260 * mesa;
     }
     case motif::castle: {
       // a level desert; one great butte with towers, mesas far off
-      float dx = x - 150, dz = (z - 3400) * 1.5f;
+      float dx = x - 150, dz = (z - 2700) * 1.5f;
       float d = std::sqrt(dx * dx + dz * dz) + 220 * n1;
       float butte = smooth01(1100, 1000, d);
       float towers = smooth01(0.55f, 0.7f, ridged(x / 220, z / 160, 3, seed + 12)) * smooth01(1000, 850, d);
-      float plain = 20 + 10 * fbm(x / 400, z / 400, 2, seed + 13);
+      float plain = 22 + 10 * fbm(x / 400, z / 400, 2, seed + 13);
+      plain += 40 * smooth01(0.05f, 0.4f, fbm(x / 240, z / 240, 3, seed + 21)) * smooth01(1400, 250, z);
       float far = smooth01(0.2f, 0.28f, fbm(x / 3000, z / 3000, 3, seed + 14)) * smooth01(7000, 10000, z);
-      return std::max({plain, 300 * butte + 160 * towers, 420 * far});
+      float lake = smooth01(0.05f, 0.2f, fbm(x / 2500, z / 2500, 3, seed + 23)) * smooth01(8000, 11000, z);
+      return std::max({plain - 30 * lake, 300 * butte + 160 * towers, 420 * far});
     }
     case motif::arches: {
       // slickrock fins in rows, pools between them, domes behind
       float wob = 240 * fbm(x / 1600, z / 1600, 3, seed + 15);
       float rows = std::fabs(std::sin((x * 0.9f + z * 0.3f + wob) / 38));
-      float finField = smooth01(0.05f, 0.25f, fbm(x / 1100, z / 1100, 3, seed + 16)) * smooth01(200, 500, z);
-      float fin = 95 * smooth01(0.5f, 0.3f, rows) * finField;
-      float slick = 10 + 8 * fbm(x / 120, z / 120, 2, seed + 17);
+      float finField = smooth01(-0.05f, 0.2f, fbm(x / 1100, z / 1100, 3, seed + 16)) * smooth01(120, 350, z);
+      float fin = 110 * smooth01(0.5f, 0.3f, rows) * finField;
+      float slick = 40 + 6 * fbm(x / 120, z / 120, 2, seed + 17);
+      slick -= 24 * smooth01(0.62f, 0.72f, valueNoise(x / 70, z / 70, seed + 22));  // potholes that hold water
       float dome = smooth01(0.25f, 0.35f, fbm(x / 2500, z / 2500, 3, seed + 18)) * smooth01(3000, 6000, z);
       return std::max(slick + fin, 300 * dome);
     }
@@ -263,13 +268,13 @@ scene canyonScene(motif kind, uint32_t seed) {
     case motif::rim: eyeAbove = 30; break;
     case motif::valley: eyeAbove = 45; break;
     case motif::night: eyeAbove = 70; break;
-    case motif::river: s.water = 9; s.eyeX = 60; eyeAbove = 28; break;
-    case motif::castle: s.water = 18; eyeAbove = 60; break;
-    case motif::arches: s.water = 9; eyeAbove = 55; break;
+    case motif::river: s.water = 9; eyeAbove = 0; break;
+    case motif::castle: s.water = -6; eyeAbove = 60; break;
+    case motif::arches: s.water = 26; eyeAbove = 55; break;
     default: break;
   }
-  if (kind == motif::river) s.eyeX = 260 * std::sin(0.0f) + 120 * std::sin(1.0f) - 25;
-  float eyeGround = std::max(sampleField(s.ground, s.eyeX, s.zNear), s.water);
+  float eyeGround = groundAt(s, s.eyeX, s.zNear, 0.05f);
+  if (kind == motif::river) eyeGround = 430 + 30;  // above the gorge, at the height of its rims
   s.eyeH = eyeGround + eyeAbove;
   s.maxH = *std::max_element(s.ground.h.begin(), s.ground.h.end()) + s.bed + 20;
   return s;
