@@ -379,12 +379,18 @@ static void checkPixels(const std::string& id, const image imgs[4], const std::v
         if (tau > s.hi) s.hi = tau, s.hiX = x, s.hiY = y;
       }
   }
-  for (int k = 0; k + 1 < (int)bands.size(); k++) {
-    auto &far = spans[k], &near = spans[k + 1];
-    if (far.hi < 0 || near.hi < 0) continue;
-    if (far.lo < near.hi)
-      fault(name, say("tau falls from the nearer layer to the farther: %d at %s is below %d at %s", far.lo,
-                      pixelName(o, bands, far.loX, far.loY).c_str(), near.hi, pixelName(o, bands, near.hiX, near.hiY).c_str()));
+  // Walking from the farthest layer to the nearest, keep the least tau of any farther ground.
+  span farther;
+  for (int k = 0; k < (int)bands.size(); k++) {
+    auto& s = spans[k];
+    if (s.hi < 0) {
+      std::printf("%s: note: layer %d covers nothing\n", name.c_str(), k);
+      continue;
+    }
+    if (farther.hi >= 0 && s.hi > farther.lo)
+      fault(name, say("tau falls from the nearer layer to the farther: %d at %s is below %d at %s", farther.lo,
+                      pixelName(o, bands, farther.loX, farther.loY).c_str(), s.hi, pixelName(o, bands, s.hiX, s.hiY).c_str()));
+    if (farther.hi < 0 || s.lo < farther.lo) farther = s;
   }
 }
 
