@@ -54,6 +54,7 @@ break_dblue()    { poke "$1" "$(id "$1" 1)/d.webp" $(bandPixel "$1" 1 1 0) b 4; 
 break_tau()      { # solid ground as far as can be, on the nearest layer
   local f; f="$(id "$1" 0)/a.webp"; local at; at=$(bandPixel "$1" 0 "$(lastLayer "$1" 0)" 0)
   "$fixture" poke "$1/$f" $at r 255 && poke "$1" "$f" $at g 255; }
+break_cut()      { poke "$1" "$(id "$1" 1)/a.webp" $(bandPixel "$1" 1 1 0) r 252; }
 break_stray()    { mkdir -p "$1/old-view" && touch "$1/old-view/a.webp"; }
 break_lossy()    { local f; f="$1/$(id "$1" 2)/c.webp"
   dwebp -quiet "$f" -ppm -o "$work/c.ppm" && cwebp -quiet -q 90 "$work/c.ppm" -o "$f" && rebytes "$1"; }
@@ -72,6 +73,7 @@ cases=(
   "dblue|blue is 4, should be 0"
   "tau|tau falls from the nearer layer to the farther"
   "lossy|should be a lone lossless \"VP8L\" chunk"
+  "cut|coverage 252 on the band's first row: the ground is cut off there"
   "stray|old-view: is not part of the series"
 )
 for row in "${cases[@]}"; do

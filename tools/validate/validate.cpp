@@ -379,6 +379,17 @@ static void checkPixels(const std::string& id, const image imgs[4], const std::v
         if (tau > s.hi) s.hi = tau, s.hiX = x, s.hiY = y;
       }
   }
+  // Above y0 a layer has nothing, so ground on a band's first row would end in a straight cut
+  // (the top row of the set lies outside the print, whatever the eye does).
+  for (int k = 0; k < (int)bands.size(); k++) {
+    auto& b = bands[k];
+    if (cloud[k] || b.y0 == 0) continue;
+    for (int c = 0; c < o.W; c++)
+      if (a.at(b.ox + c, b.oy, 0) != 0)
+        repeatedFault(name, say("top %d", k), say("%s: coverage %d on the band's first row: the ground is cut off there",
+                                                  pixelName(o, bands, b.ox + c, b.oy).c_str(), a.at(b.ox + c, b.oy, 0)));
+  }
+
   // Walking from the farthest layer to the nearest, keep the least tau of any farther ground.
   span farther;
   for (int k = 0; k < (int)bands.size(); k++) {
@@ -692,7 +703,6 @@ int main(int argc, char** argv) {
       for (auto& v : *set) total += v.bytes, views += v.ok;
     if (total > shipped::blockBudget)
       fault("views", say("the block images take %lld bytes, more than the %lld allowed", total, shipped::blockBudget));
-    summariseRepeats();
     if (faults == 0) {
       std::printf("valid: %d views, block images %lld bytes of %lld allowed (%.1f %%)\n", views, total, shipped::blockBudget,
                   100.0 * total / shipped::blockBudget);
