@@ -17,7 +17,8 @@ const BASELINE = readFileSync(new URL('./baseline.html', import.meta.url));
 
 const [pageUrl, view = '1'] = process.argv.slice(2);
 if (!pageUrl) { console.error('usage: node bench.mjs <page address> [view]'); process.exit(2); }
-const FRAMES = 24;
+const FRAMES = 16;
+const ROUNDS = 2;
 const WINDOW = { width: 1280, height: 800 };
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[s.length >> 1]; };
 
@@ -66,31 +67,36 @@ try {
     await context.close();
   }
 
-  const { page, context } = await firstFrame(browser, url);
-  const info = await page.evaluate(() => {
-    paused = true;
-    const c = document.getElementById('gl');
-    return { w: c.width, h: c.height, id: views[cur].id, stamp: DOC.stamp || '' };
-  });
-  await page.evaluate(() => { phase = 'lay'; tPhase = 0.5 * LAY; });
-  const laying = median(await timeFrames(page, FRAMES));
-  await page.evaluate(() => { phase = 'show'; tPhase = 0; });
-  const showing = median(await timeFrames(page, FRAMES));
-  await context.close();
+  // Rounds of print page then baseline, one page at a time; the best round of each counts, as
+  // the machine is shared and a busy moment only ever makes a frame slower.
+  let laying = Infinity, showing = Infinity, baseline = Infinity, info;
+  for (let round = 0; round < ROUNDS; round++) {
+    const { page, context } = await firstFrame(browser, url);
+    info = await page.evaluate(() => {
+      paused = true;
+      const c = document.getElementById('gl');
+      return { w: c.width, h: c.height, id: views[cur].id, stamp: DOC.stamp || '' };
+    });
+    await page.evaluate(() => { phase = 'lay'; tPhase = 0.5 * LAY; });
+    laying = Math.min(laying, median(await timeFrames(page, FRAMES)));
+    await page.evaluate(() => { phase = 'show'; tPhase = 0; });
+    showing = Math.min(showing, median(await timeFrames(page, FRAMES)));
+    await context.close();
 
-  const base = new URL('/bench-baseline.html', pageUrl).href;
-  const img = new URL(`data/views/${info.id}/a.webp?${info.stamp}`, pageUrl).href;
-  const bctx = await browser.newContext({ viewport: WINDOW });
-  const bpage = await bctx.newPage();
-  // The baseline is served as if from the page's own server, so its texture is same-origin.
-  await bpage.route('**/bench-baseline.html*', (r) => r.fulfill({ body: BASELINE, contentType: 'text/html' }));
-  await bpage.goto(`${base}?w=${info.w}&h=${info.h}&img=${encodeURIComponent(img)}`);
-  await bpage.waitForFunction(() => window.__frames > 0, null, { timeout: 60000 });
-  const baseline = median(await timeFrames(bpage, FRAMES));
-  await bctx.close();
+    const base = new URL('/bench-baseline.html', pageUrl).href;
+    const img = new URL(`data/views/${info.id}/a.webp?${info.stamp}`, pageUrl).href;
+    const bctx = await browser.newContext({ viewport: WINDOW });
+    const bpage = await bctx.newPage();
+    // The baseline is served as if from the page's own server, so its texture is same-origin.
+    await bpage.route('**/bench-baseline.html*', (r) => r.fulfill({ body: BASELINE, contentType: 'text/html' }));
+    await bpage.goto(`${base}?w=${info.w}&h=${info.h}&img=${encodeURIComponent(img)}`);
+    await bpage.waitForFunction(() => window.__frames > 0, null, { timeout: 60000 });
+    baseline = Math.min(baseline, median(await timeFrames(bpage, FRAMES)));
+    await bctx.close();
+  }
 
   const f = (x) => x.toFixed(1).padStart(7);
-  console.log(`view ${info.id}, window ${WINDOW.width} x ${WINDOW.height}, canvas ${info.w} x ${info.h}, ${FRAMES} frames each`);
+  console.log(`view ${info.id}, window ${WINDOW.width} x ${WINDOW.height}, canvas ${info.w} x ${info.h}, median of ${FRAMES} frames, best of ${ROUNDS} rounds`);
   console.log(`median frame, laying:   ${f(laying)} ms   ${(laying / baseline).toFixed(2)} x baseline`);
   console.log(`median frame, showing:  ${f(showing)} ms   ${(showing / baseline).toFixed(2)} x baseline`);
   console.log(`median frame, baseline: ${f(baseline)} ms   (one texture sample per pixel)`);

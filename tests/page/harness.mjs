@@ -82,13 +82,6 @@ export async function hurry(page, fn, arg, what = String(fn)) {
   throw new Error(`page never reached: ${what}`);
 }
 
-// Waits for the views document and the first print: on the fake clock, moves time on until a
-// frame has been drawn.
-export function firstFrame(page, opts = {}) {
-  return until(page, () => window.__frames > 0, undefined,
-    { step: opts.clock ? 50 : 0, what: 'first drawn frame' });
-}
-
 // The canvas's RGB at a point of the view rectangle given as fractions (0..1 across and down).
 // Reads the drawing buffer, so it needs a still print (the buffer is kept between frames).
 export function pixelAt(page, fx, fy) {
@@ -103,19 +96,17 @@ export function pixelAt(page, fx, fy) {
   }, [fx, fy]);
 }
 
-// Every pixel of the canvas, as [r, g, b, a, ...] rows from the bottom.
-export function allPixels(page) {
-  return page.evaluate(() => {
+// The largest difference, in any channel of any pixel of the canvas, from one colour.
+export function worstOff(page, rgb) {
+  return page.evaluate((rgb) => {
     const canvas = document.getElementById('gl');
     const gl = canvas.getContext('webgl2');
-    const out = new Uint8Array(canvas.width * canvas.height * 4);
-    gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, out);
-    return Array.from(out);
-  });
-}
-
-// Waits for n more drawn frames (real time; for pages without the fake clock).
-export async function frames(page, n = 2) {
-  const from = await page.evaluate(() => window.__frames);
-  await until(page, ([from, n]) => window.__frames >= from + n, [from, n], { what: `${n} frames` });
+    const px = new Uint8Array(canvas.width * canvas.height * 4);
+    gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, px);
+    let worst = 0;
+    for (let i = 0; i < px.length; i += 4) {
+      for (let c = 0; c < 3; c++) worst = Math.max(worst, Math.abs(px[i + c] - rgb[c]));
+    }
+    return worst;
+  }, rgb);
 }

@@ -101,10 +101,11 @@ test('framing: the worked frames give their view rectangle and canvas size', asy
   ];
   for (const [w, hgt, scale, view, canvas] of rows) {
     // In saver mode the frame is the whole window.
+    // On the fake clock, frames are drawn only when asked for: these canvases are big.
     const page = await ctx.open('screensaver=1&still&view=tiers', {
-      viewport: { width: w, height: hgt }, scale, route: shippedShape,
+      viewport: { width: w, height: hgt }, scale, route: shippedShape, clock: true,
     });
-    await until(page, () => window.__frames > 0, undefined, { what: 'a drawn frame' });
+    await until(page, () => window.__frames > 0, undefined, { step: 20, what: 'a drawn frame' });
     const got = await page.evaluate(() => {
       const c = document.getElementById('gl'), f = document.getElementById('frame');
       return {

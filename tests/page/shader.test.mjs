@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { FIXTURE, WEB } from './serve.mjs';
-import { allPixels, frames, pixelAt, setup, until } from './harness.mjs';
+import { pixelAt, setup, until, worstOff } from './harness.mjs';
 
 const ctx = setup();
 const DOC = JSON.parse(readFileSync(join(FIXTURE, 'views.json'), 'utf8'));
@@ -54,8 +54,9 @@ function close(got, want, tol, what) {
 }
 
 async function still(query) {
-  const page = await ctx.open(`still&${query}`);
-  await until(page, () => window.__frames > 0, undefined, { what: 'a drawn frame' });
+  // On the fake clock, so that frames are drawn only when asked for.
+  const page = await ctx.open(`still&${query}`, { clock: true });
+  await until(page, () => window.__frames > 0, undefined, { step: 20, what: 'a drawn frame' });
   return page;
 }
 
@@ -63,7 +64,8 @@ async function still(query) {
 // waits for frames drawn with them.
 async function levels(page, ph, t) {
   await page.evaluate(([ph, t]) => { phase = ph; tPhase = t; }, [ph, t]);
-  await frames(page, 2);
+  const from = await page.evaluate(() => window.__frames);
+  await until(page, (from) => window.__frames > from, from, { step: 20, what: 'a new frame' });
 }
 
 test('with every ink laid, each region of the blocks prints as its channels say', async () => {
@@ -90,11 +92,7 @@ test('with every ink laid, each region of the blocks prints as its channels say'
 test('with every ink at 0 the whole print is bare paper', async () => {
   const page = await still('view=tiers');
   await levels(page, 'lay', 0);
-  const px = await allPixels(page);
-  let worst = 0;
-  for (let i = 0; i < px.length; i += 4) {
-    for (let c = 0; c < 3; c++) worst = Math.max(worst, Math.abs(px[i + c] - BARE[c]));
-  }
+  const worst = await worstOff(page, BARE);
   assert.ok(worst <= 1, `a pixel is ${worst} off bare paper`);
   await page.done();
 });
@@ -137,8 +135,10 @@ test('opened from disk, the page prints from the file-mode scripts', async () =>
     });
     const context = await ctx.browser.newContext({ viewport: { width: 960, height: 656 } });
     const page = await context.newPage();
+    await page.clock.install({ time: 0 });
+    await page.clock.pauseAt(1000);
     await page.goto(`file://${dir}/woodblock-series.html?still&view=tiers`);
-    await until(page, () => window.__frames > 0, undefined, { what: 'a frame from disk' });
+    await until(page, () => window.__frames > 0, undefined, { step: 20, what: 'a frame from disk' });
     close(await colourAt(page, 48, band.y0 + 3), nearest(PLAIN.key), 8, 'key ink from blocks.js');
     close(await colourAt(page, 16, band.y0 + band.h + 6), nearest(PLAIN.cliff), 8, 'cliff from blocks.js');
     await context.close();
