@@ -175,3 +175,36 @@ test('a window up to 760 px wide gets the narrow margin', async () => {
     await page.done();
   }
 });
+
+test('without WebGL 2, or without the views document, the page builds nothing and says what it can', async () => {
+  const noWebgl2 = (page) => page.addInitScript(() => {
+    const get = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
+    };
+  });
+  const noDocument = (page) => page.route('**/data/views/views.json', (r) => r.fulfill({ status: 404, body: '' }));
+  // [what, route, caption's title, what shows the page has got as far as it can]
+  const rows = [
+    ['no WebGL 2', noWebgl2, 'This print needs WebGL 2.', (page) => until(page, () => DOC)],
+    ['no views document', noDocument, 'Divoz of the Orvalen Mountains', async (page) => {
+      for (let i = 0; i < 100 && !page.errors.some((e) => e.includes('views document')); i++) {
+        await page.waitForTimeout(20);
+      }
+      assert.ok(page.errors.some((e) => e.includes('views document')), `console: ${page.errors}`);
+    }],
+  ];
+  for (const [what, route, title, settled] of rows) {
+    const page = await ctx.open('screensaver=1', { route });
+    await settled(page);
+    await page.waitForTimeout(200);
+    const got = await page.evaluate(() => ({
+      title: document.getElementById('captitle').textContent,
+      buttons: document.querySelectorAll('#series button').length,
+      frames: window.__frames,
+      margin: getComputedStyle(document.querySelector('.margin')).display !== 'none',
+    }));
+    assert.deepEqual(got, { title, buttons: 0, frames: 0, margin: true }, what);
+    await page.done();
+  }
+});
