@@ -208,3 +208,30 @@ test('without WebGL 2, or without the views document, the page builds nothing an
     await page.done();
   }
 });
+
+test('dragging the print moves the eye, and the offset springs back without overshoot', async () => {
+  const page = await ctx.open('view=rim&hold=60', { clock: true, viewport: { width: 480, height: 356 } });
+  await held(page);
+  await page.mouse.move(200, 150);
+  await page.mouse.down();
+  await page.mouse.move(260, 180, { steps: 4 });
+  const during = await page.evaluate(() => ({
+    on: drag.on, x: drag.x, y: drag.y, dragging: document.getElementById('frame').classList.contains('dragging'),
+  }));
+  assert.ok(during.on && during.dragging, 'a press on the picture starts a drag');
+  assert.ok(during.x > 0 && during.y > 0, `dragging right and down gives positive offsets (${during.x}, ${during.y})`);
+  assert.ok(during.x < 38 && during.y < 20, 'the offset is softly limited');
+  await page.clock.runFor(500);
+  assert.equal(await page.evaluate(() => drag.x), during.x, 'the spring waits while the print is held');
+  await page.mouse.up();
+  let lowest = during.x;
+  for (let t = 0; t < 800; t += 50) {
+    await page.clock.runFor(50);
+    lowest = Math.min(lowest, await page.evaluate(() => drag.x));
+  }
+  const after = await page.evaluate(() => [drag.x, drag.on]);
+  assert.equal(after[1], false);
+  assert.ok(Math.abs(after[0]) < 0.01 * during.x, `0.8 s after release the offset is ${after[0]} of ${during.x}`);
+  assert.ok(lowest > -0.02 * during.x, `no visible overshoot (lowest ${lowest})`);
+  await page.done();
+});
