@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Print page benchmark in headless Chromium. Serves the page with the development server
 # (build/linux/divoz-serve, the shipped series) when it is built and its tree holds the views;
-# otherwise with the page tests' node server over their fixture, and says so.
+# otherwise with the page tests' node server, over web/data/views when the series is there and
+# over the tests' fixture when not, and says which.
 #
 #   bash bench/page/run.sh [view]
 set -euo pipefail
@@ -22,6 +23,11 @@ if [ -x build/linux/divoz-serve ] && start build/linux/divoz-serve; then
   else
     kill "$pid"; pid=; url=
   fi
+fi
+if [ -z "$url" ] && [ -f web/data/views/views.json ]; then
+  start node tests/page/serve.mjs --views web/data/views
+  url=$(grep -m1 '^http' "$out")
+  echo "server: tests/page/serve.mjs over web/data/views (the series; no development server built)"
 fi
 if [ -z "$url" ]; then
   start node tests/page/serve.mjs

@@ -2,13 +2,13 @@
 // /data/views/ answered from the test fixture instead of the shipped data. It can be told to fail
 // chosen requests a number of times (to see the page's retries) and remembers every request.
 //
-//   node tests/page/serve.mjs [--port N] [--fail /data/views/rim/b.webp=2 ...]
+//   node tests/page/serve.mjs [--port N] [--views DIR] [--fail /data/views/rim/b.webp=2 ...]
 //
 // prints the page's address and serves until stopped. Tests import `serve` instead.
 
 import { createReadStream, statSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { dirname, extname, join, normalize, sep } from 'node:path';
+import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const HERE = dirname(fileURLToPath(import.meta.url));
@@ -87,14 +87,15 @@ export function serve({ web = WEB, views = FIXTURE, port = 0 } = {}) {
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const args = process.argv.slice(2);
-  let port = 0;
+  let port = 0, views = FIXTURE;
   const fails = [];
   for (let i = 0; i < args.length; i++) {
     if (args[i] === '--port') port = Number(args[++i]);
+    else if (args[i] === '--views') views = args[++i];
     else if (args[i] === '--fail') fails.push(args[++i].split('='));
-    else { console.error(`usage: node serve.mjs [--port N] [--fail PATH=N ...]`); process.exit(2); }
+    else { console.error(`usage: node serve.mjs [--port N] [--views DIR] [--fail PATH=N ...]`); process.exit(2); }
   }
-  const s = await serve({ port });
+  const s = await serve({ port, views: resolve(views) });
   for (const [path, n] of fails) s.fail(path, Number(n));
   console.log(s.page());
 }
