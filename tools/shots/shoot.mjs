@@ -1,11 +1,12 @@
 // Screenshots of the views through the real print page, in headless Chromium: every view fully
 // laid at its own hour (wide views on a 1920 x 1080 screen, upright ones on 1080 x 1920), the
-// first view at all four hours; with --extremes also every view with the eye at either end of
-// its drift (u 0 and 1), to see whether each layer's band covers what the parallax uncovers.
+// first view at all four hours; with --extremes 1 also (with --extremes only, just) every view
+// with the eye at either end of its drift (u 0 and 1), to see whether each layer's band covers
+// what the parallax uncovers.
 // Software rendering makes each shot take tens of seconds.
 //
 //   node tools/shots/shoot.mjs [--views web/data/views] [--out out/shots] [--docs docs/shots]
-//                              [--only <id>] [--extremes 1]
+//                              [--only <id>] [--extremes 1|only]
 //
 // Full-size PNGs go to --out; half-size JPEGs of the views at their own hours and of the first
 // view's hours go to --docs (committed, so the README can show them without a browser).
@@ -60,7 +61,7 @@ function options(argv) {
   for (let i = 0; i < argv.length; i += 2) {
     const key = argv[i].replace(/^--/, '');
     if (!(key in o) || argv[i + 1] === undefined) {
-      console.error('usage: node tools/shots/shoot.mjs [--views DIR] [--out DIR] [--docs DIR] [--only ID] [--extremes 1]');
+      console.error('usage: node tools/shots/shoot.mjs [--views DIR] [--out DIR] [--docs DIR] [--only ID] [--extremes 1|only]');
       process.exit(2);
     }
     o[key] = argv[i + 1];
@@ -75,12 +76,12 @@ function plan(doc, out, extremes) {
     if (!set) continue;
     for (const v of set.views) {
       const view = 'view=' + v.id.replace(/-up$/, '');
-      shots.push({ id: v.id, doc: true, query: view, viewport, file: join(out, `${v.id}.png`) });
+      if (extremes !== 'only') shots.push({ id: v.id, doc: true, query: view, viewport, file: join(out, `${v.id}.png`) });
       if (extremes) for (const u of [0, 1]) shots.push({ id: v.id, query: `${view}&u=${u}`, viewport, file: join(out, `${v.id}-u${u}.png`) });
     }
   }
   const first = doc.wide.views[0];
-  for (const hour of HOURS.filter((h) => h !== first.hour))
+  if (extremes !== 'only') for (const hour of HOURS.filter((h) => h !== first.hour))
     shots.push({ id: first.id, doc: true, query: `view=${first.id}&time=${hour}`, viewport: WIDE, file: join(out, `${first.id}-${hour}.png`) });
   return shots;
 }
