@@ -3,10 +3,10 @@
 # series, fully laid, rendered by the print page itself in headless Chromium and encoded as a
 # baseline JPEG of 1600 x 1000 with 4:2:0 chroma. The same data gives the same bytes on every run.
 #
-#   bash tools/still/make.sh [view id, default high] [views folder, default web/data/views]
+#   bash tools/still/make.sh [view id, default hazard] [views folder, default web/data/views]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-view=${1:-high}
+view=${1:-hazard}
 views=$(realpath "${2:-web/data/views}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
