@@ -1,4 +1,6 @@
 // Packing layer bands into the four block images of a view, and writing them as lossless WebP.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <webp/encode.h>
@@ -9,6 +11,13 @@ namespace {
 constexpr int MAX_ROWS = 4096;  // one column holds bands up to this many rows
 constexpr int PAD = 2;          // rows after each band that repeat its last row
 }  // namespace
+
+// The 65 levels a block channel may hold: multiples of 4 from 0 to 252, and 255; the nearest.
+uint8_t level65(float v) {
+  v = std::min(std::max(v, 0.0f), 1.0f) * 255;
+  if (v >= 253.5f) return 255;
+  return static_cast<uint8_t>(std::min(252L, std::lround(v / 4) * 4));
+}
 
 // Bands stack in document order in one column; where that would pass MAX_ROWS, two columns,
 // each band going to the shorter one (the first on a tie).

@@ -16,6 +16,15 @@ struct field {
 
 enum class motif { high, hazard, rim, valley, river, castle, arches, night };
 
+// A sandstone arch: a fin of rock with an opening through it, standing on the ground.
+struct arch {
+  float x, z, base;     // foot of the arch's middle, m
+  float angle;          // direction of its span, radians from the x axis
+  float span, height;   // outer length and height of the fin, m
+  float thick;          // the fin's thickness, m
+  float openW, openH;   // half width and height of the opening, m
+};
+
 // The ground of one view: shared by its wide and its upright twin.
 struct scene {
   motif kind = motif::high;
@@ -30,6 +39,8 @@ struct scene {
   float water = -1e9f;   // height of still or running water, m
   float datum = 0;       // elevation of height 0 above the sea, m
   float maxH = 0;        // the highest ground anywhere, for ending column marches early
+  float lowGround = 0;   // the lowest ground: the floor that low sun leaves in shadow first
+  std::vector<arch> arches;
 };
 
 // One set's camera: the eye looks level along +z; y grows downward on the blocks.
@@ -81,6 +92,7 @@ nlohmann::ordered_json palettes();
 int hourIndex(const std::string& hour);
 
 float groundAt(const scene& s, float x, float z, float foot, bool* wet = nullptr);
+float archDistance(const arch& a, float x, float y, float z);
 scene makeScene(motif kind);
 camera makeCamera(const scene& s, bool upright);
 cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool upright, const float* sharedTone);

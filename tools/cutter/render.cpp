@@ -21,6 +21,8 @@ struct layerHits {
   int W = 0, H = 0;
   std::vector<float> z, x, h;
   std::vector<uint8_t> wet, filled;
+  std::vector<float> rock;             // coverage by an arch standing in front of the ground
+  std::vector<float> rockNormal;       // the arch's surface normal where it shows, 3 a pixel
   std::vector<float> top[SUB];        // continuous top of the ground per sub-column
   std::vector<uint8_t> cutTop;        // the top is the layer's far cut, not a crest
   struct edge { int c; float y, z; };
@@ -28,6 +30,70 @@ struct layerHits {
 };
 
 float rowOf(const scene& s, const camera& cam, float h, float z) { return cam.vpy - cam.f * (h - s.eyeH) / z; }
+
+// Where the ray through set point (px, py) meets an arch between distances z0 and z1: the
+// distance, or 0 for no hit.
+float hitArch(const scene& s, const camera& cam, const arch& a, float px, float py, float z0, float z1) {
+  float dx = (px - cam.vpx) / cam.f, dy = -(py - cam.vpy) / cam.f;
+  float stretch = std::sqrt(dx * dx + dy * dy + 1);
+  float reach = a.span + a.height;
+  float z = std::max(z0, a.z - reach), end = std::min(z1, a.z + reach);
+  for (int i = 0; i < 96 && z < end; i++) {
+    float d = archDistance(a, s.eyeX + dx * z, s.eyeH + dy * z, z);
+    if (d < 0.002f * z) return z;
+    z += std::max(d / stretch, 0.01f);
+  }
+  return 0;
+}
+
+// Arches drawn into a layer's hits: a ray-marched shape where a heightfield has no room for
+// the opening. Sampled four times a pixel for clean outlines.
+void placeArches(const scene& s, const camera& cam, layerHits& L, float z0, float z1) {
+  const int W = cam.W;
+  L.rock.assign(static_cast<size_t>(W) * cam.H, 0);
+  L.rockNormal.assign(static_cast<size_t>(W) * cam.H * 3, 0);
+  for (const arch& a : s.arches) {
+    float reach = a.span + a.height;
+    if (a.z + reach < z0 || a.z - reach > z1) continue;
+    float zNear = std::max(z0, a.z - reach);
+    float sx = cam.vpx + cam.f * (a.x - s.eyeX) / a.z;
+    float half = cam.f * reach / zNear;
+    int xa = std::max(0, static_cast<int>(sx - half)), xb = std::min(W - 1, static_cast<int>(sx + half));
+    int ya = std::max(0, static_cast<int>(rowOf(s, cam, a.base + a.height + 2, zNear))) - 1;
+    int yb = std::min(cam.H - 1, static_cast<int>(rowOf(s, cam, a.base - 2, a.z + reach)) + 1);
+    ya = std::max(ya, 0);
+    for (int y = ya; y <= yb; y++)
+      for (int x = xa; x <= xb; x++) {
+        size_t k = static_cast<size_t>(y) * W + x;
+        float hits = 0, centreZ = 0;
+        for (int q = 0; q < 4; q++) {
+          float z = hitArch(s, cam, a, x + 0.25f + 0.5f * (q & 1), y + 0.25f + 0.5f * (q >> 1), z0, z1);
+          if (z > 0 && !(L.filled[k] && L.z[k] < z)) {
+            hits += 0.25f;
+            centreZ = centreZ > 0 ? std::min(centreZ, z) : z;
+          }
+        }
+        if (hits <= L.rock[k]) continue;
+        L.rock[k] = hits;
+        float z = centreZ;
+        float dx = (x + 0.5f - cam.vpx) / cam.f, dy = -(y + 0.5f - cam.vpy) / cam.f;
+        float px = s.eyeX + dx * z, py = s.eyeH + dy * z;
+        const float e = 0.4f;
+        float nx = archDistance(a, px + e, py, z) - archDistance(a, px - e, py, z);
+        float ny = archDistance(a, px, py + e, z) - archDistance(a, px, py - e, z);
+        float nz = archDistance(a, px, py, z + e) - archDistance(a, px, py, z - e);
+        float n = std::sqrt(nx * nx + ny * ny + nz * nz) + 1e-6f;
+        L.rockNormal[k * 3] = nx / n;
+        L.rockNormal[k * 3 + 1] = ny / n;
+        L.rockNormal[k * 3 + 2] = nz / n;
+        L.z[k] = z;
+        L.x[k] = px;
+        L.h[k] = py;
+        L.wet[k] = 0;
+        L.filled[k] = 1;
+      }
+  }
+}
 
 layerHits marchLayer(const scene& s, const camera& cam, float z0, float z1, bool farthest) {
   layerHits L;
@@ -100,6 +166,7 @@ layerHits marchLayer(const scene& s, const camera& cam, float z0, float z1, bool
         }
       }
     }
+  placeArches(s, cam, L, z0, z1);
   return L;
 }
 
@@ -226,6 +293,25 @@ void cutKeyLines(const layerHits& L, const float tone[5], int y0, int rows, std:
   }
 }
 
+// The key outlines an arch wherever what lies beside it is not the same rock.
+void outlineRock(const layerHits& L, int y0, int rows, std::vector<float>& key) {
+  if (L.rock.empty()) return;
+  const int W = L.W;
+  for (int y = std::max(y0, 2); y < std::min(y0 + rows, L.H - 2); y++)
+    for (int x = 2; x < W - 2; x++) {
+      size_t k = static_cast<size_t>(y) * W + x;
+      if (L.rock[k] < 0.5f) continue;
+      float strength = 0;
+      for (int d = 1; d <= 2; d++) {
+        const size_t near[4] = {k - d, k + d, k - static_cast<size_t>(d) * W, k + static_cast<size_t>(d) * W};
+        for (size_t n : near)
+          if (L.rock[n] < 0.5f && (!L.filled[n] || L.z[n] > L.z[k] * 1.1f)) strength = std::max(strength, d == 1 ? 1.0f : 0.55f);
+      }
+      float& o = key[static_cast<size_t>(y - y0) * W + x];
+      o = std::max(o, strength);
+    }
+}
+
 struct lights {
   float dir[3][3];  // towards the sun at dawn, noon and dusk
 };
@@ -275,7 +361,7 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
         density = 0.22f * smooth01(14, 8, slope) * smooth01(0.0f, 0.3f, fbm(tx / 300, tz / 300, 2, s.seed + 5));
       } else {
         float line = s.treeline + 120 * fbm(tx / 600, tz / 600, 3, s.seed + 4);
-        density = smooth01(line + 20, line - 60, th) * smooth01(38, 30, slope) *
+        density = smooth01(line + 20, line - 60, th) * smooth01(46, 38, slope) *
                   smooth01(-0.25f, 0.05f, fbm(tx / 500, tz / 500, 3, s.seed + 6));
       }
       if (hash01(i, j, s.seed + 73) >= density) continue;
@@ -355,13 +441,18 @@ void cutHairlines(band& b, int W) {
 
 // Ground to ink: which blocks print at each pixel of a land or water layer.
 channels groundInks(const scene& s, const camera& cam, float z, float x, float h, bool wet, const lights& sun,
-                    float* slopeOut) {
+                    float* slopeOut, const float* rockNormal = nullptr) {
   channels ch{};
   // normals of the ground a little smoothed: a cutter simplifies the facets of the rock
   float foot = z / cam.f;
   float e = std::max(1.5f, foot * 3.5f);
   float nx = 0, ny = 1, nz = 0, slope = 0;
-  if (!wet) {
+  if (rockNormal) {
+    nx = rockNormal[0];
+    ny = rockNormal[1];
+    nz = rockNormal[2];
+    slope = std::acos(std::clamp(ny, -1.0f, 1.0f)) * DEG;
+  } else if (!wet) {
     float gx = (groundAt(s, x + e, z, foot) - groundAt(s, x - e, z, foot)) / (2 * e);
     float gz = (groundAt(s, x, z + e, foot) - groundAt(s, x, z - e, foot)) / (2 * e);
     float n = std::sqrt(gx * gx + gz * gz + 1);
@@ -378,7 +469,8 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     float sh = smooth01(0.18f, 0.12f, lit);
     // low sun: the valleys lie in the shadow of the ranges, only the heights catch the light
     if (i != 1) {
-      float line = s.eyeH + hi * (s.canyon ? 0.22f : 0.3f) + hi * 0.08f * fbm(x / 2500, z / 2500, 2, s.seed + 40);
+      float line = s.canyon ? s.lowGround + (s.maxH - s.lowGround) * 0.15f : s.eyeH + hi * 0.12f;
+      line += hi * 0.06f * fbm(x / 2500, z / 2500, 2, s.seed + 40);
       sh = std::max(sh, smooth01(line + 12, line - 12, h));
     }
     ch.shade[i] = wet ? 0 : sh;
@@ -437,6 +529,8 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   float highest = cam.H;
   for (const auto& t : L.top)
     for (float y : t) highest = std::min(highest, y);
+  for (size_t k = 0; k < L.rock.size(); k++)
+    if (L.rock[k] > 0) highest = std::min(highest, static_cast<float>(k / W));
   b.y0 = std::clamp(static_cast<int>(std::floor(highest)) - 2, 0, cam.H - 2);
   yEnd = std::max(yEnd, b.y0 + 2);
   b.h = yEnd - b.y0;
@@ -444,6 +538,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   for (auto& img : b.img) img.assign(static_cast<size_t>(W) * b.h * 3, 0);
   std::vector<float> key(static_cast<size_t>(W) * b.h, 0);
   cutKeyLines(L, tone, b.y0, b.h, key);
+  outlineRock(L, b.y0, b.h, key);
   treeMarks trees;
   for (auto* v : {&trees.veg, &trees.cover, &trees.shadeLeft, &trees.shadeRight}) v->assign(key.size(), 0);
   trees.z.assign(key.size(), 1e9f);
@@ -459,19 +554,22 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
         break;
       }
     channels cached{};
-    int cachedRow = -1;
+    int cachedRow = -1, lastFilled = firstFilled;
     for (int r = b.y0; r < yEnd; r++) {
       size_t o = static_cast<size_t>(r - b.y0) * W + c;
-      int src = firstFilled < 0 ? -1 : std::max(r, firstFilled);
+      if (r >= firstFilled && firstFilled >= 0 && L.filled[static_cast<size_t>(r) * W + c]) lastFilled = r;
+      int src = firstFilled < 0 ? -1 : (r < firstFilled ? firstFilled : lastFilled);
       channels ch{};
       float cov = 0;
       for (const auto& t : L.top) cov += clamp01(r + 1 - t[c]);
       cov /= SUB;
+      if (!L.rock.empty()) cov = std::max(cov, L.rock[static_cast<size_t>(r) * W + c]);
       if (src >= 0) {
         if (src != cachedRow) {
           size_t k = static_cast<size_t>(src) * W + c;
           float z = L.z[k], slope = 0;
-          cached = groundInks(s, cam, z, L.x[k], L.h[k], L.wet[k], sun, &slope);
+          bool isRock = !L.rock.empty() && L.rock[k] > 0;
+          cached = groundInks(s, cam, z, L.x[k], L.h[k], L.wet[k], sun, &slope, isRock ? &L.rockNormal[k * 3] : nullptr);
           cached.tau = std::clamp(tauOf(std::max(z, tone[0]), tone), tauLow, tauHigh);
           if (!L.wet[k]) {
             float treePx = 15 * cam.f / z;
@@ -502,7 +600,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
       putPixel(b, o, ch);
     }
   }
-  cutHairlines(b, W);
+  if (s.canyon) cutHairlines(b, W);
   return b;
 }
 
@@ -624,11 +722,6 @@ std::vector<peakMark> findPeaks(const scene& s, const camera& cam, int want, int
 
 }  // namespace
 
-uint8_t level65(float v) {
-  v = clamp01(v) * 255;
-  if (v >= 253.5f) return 255;
-  return static_cast<uint8_t>(std::min(252L, std::lround(v / 4) * 4));
-}
 
 // Where the horizon lies in each view, as a fraction of the set's height.
 float horizon(motif kind) {

@@ -162,12 +162,21 @@ scene alpineScene(motif kind, uint32_t seed) {
       base += 950 * face * span * (0.85f + 0.3f * ridged(x / 700, z / 700, 3, seed + 9));
     }
     float nearLow = kind == motif::high ? smooth01(600, 6500, z + 0.3f * std::fabs(x)) : smooth01(1500, 5200, z + 0.3f * std::fabs(x));
-    return base * (0.12f + 0.88f * nearLow);
+    base *= 0.12f + 0.88f * nearLow;
+    if (kind == motif::high) {
+      // wooded knolls close by on either hand frame the view, their firs dark against the range
+      auto knoll = [&](float kx, float kz, float h, float rx, float rz) {
+        float u = (x - kx) / rx, v = (z - kz) / rz;
+        return h * std::exp(-(u * u + v * v));
+      };
+      base += knoll(-420, 430, 330, 320, 230) + knoll(520, 650, 260, 300, 260);
+    }
+    return base;
   });
   carveValleys(s.ground, 1.0f);
   settleTalus(s.ground);
   float eyeGround = sampleField(s.ground, 0, s.zNear);
-  s.eyeH = eyeGround + (kind == motif::high ? 420 : 260);
+  s.eyeH = eyeGround + (kind == motif::high ? 240 : 260);
   s.snowline = s.eyeH + snow;
   s.treeline = s.eyeH + trees;
   s.maxH = *std::max_element(s.ground.h.begin(), s.ground.h.end()) + s.detail * 2;
@@ -182,10 +191,10 @@ float canyonHeight(motif kind, uint32_t seed, float x, float z) {
     case motif::rim: {
       // we stand on a point of the rim; the canyon opens below, its far rim level with us
       const float top = 640;
-      float nearRim = 48 + 0.3f * std::fabs(x + 120) + 40 * fbm(x / 500, 0, 3, seed + 2);
+      float nearRim = 34 + 0.3f * std::fabs(x + 120) + 30 * fbm(x / 500, 0, 3, seed + 2);
       float farRim = 5200 + 900 * fbm(x / 3000, 5, 3, seed + 3);
       float inside = std::min(z - nearRim, farRim - z);
-      float wall = std::pow(smooth01(0, 1000, inside + 100 * n1), 0.55f);
+      float wall = std::pow(smooth01(-60, 1000, inside + 60 * n1), 0.5f);
       float floor = 40 + 30 * fbm(x / 400, z / 400, 2, seed + 4);
       float h = top - (top - floor) * wall;
       // temples and buttes standing inside the canyon
@@ -243,7 +252,7 @@ float canyonHeight(motif kind, uint32_t seed, float x, float z) {
       float finField = smooth01(-0.05f, 0.2f, fbm(x / 1100, z / 1100, 3, seed + 16)) * smooth01(120, 350, z);
       float fin = 110 * smooth01(0.5f, 0.3f, rows) * finField;
       float slick = 40 + 6 * fbm(x / 120, z / 120, 2, seed + 17);
-      slick -= 24 * smooth01(0.62f, 0.72f, valueNoise(x / 70, z / 70, seed + 22));  // potholes that hold water
+      slick -= 24 * smooth01(0.72f, 0.8f, valueNoise(x / 60, z / 60, seed + 22));  // potholes that hold water
       float dome = smooth01(0.25f, 0.35f, fbm(x / 2500, z / 2500, 3, seed + 18)) * smooth01(3000, 6000, z);
       return std::max(slick + fin, 300 * dome);
     }
@@ -273,10 +282,22 @@ scene canyonScene(motif kind, uint32_t seed) {
     case motif::arches: s.water = 26; eyeAbove = 55; break;
     default: break;
   }
+  s.maxH = *std::max_element(s.ground.h.begin(), s.ground.h.end()) + s.bed + 20;
+  if (kind == motif::arches) {
+    // arches stand on the slickrock among the fins: a great one, two lesser ones behind
+    const arch planned[3] = {{-120, 520, 0, 0.12f, 120, 72, 12, 38, 50},
+                             {260, 1150, 0, -0.25f, 90, 55, 10, 28, 36},
+                             {-520, 2100, 0, 0.3f, 130, 80, 14, 40, 52}};
+    for (arch a : planned) {
+      a.base = groundAt(s, a.x, a.z, 0.05f) - 2;
+      s.arches.push_back(a);
+      s.maxH = std::max(s.maxH, a.base + a.height);
+    }
+  }
   float eyeGround = groundAt(s, s.eyeX, s.zNear, 0.05f);
   if (kind == motif::river) eyeGround = 430 + 30;  // above the gorge, at the height of its rims
   s.eyeH = eyeGround + eyeAbove;
-  s.maxH = *std::max_element(s.ground.h.begin(), s.ground.h.end()) + s.bed + 20;
+  s.lowGround = std::max(s.water, *std::min_element(s.ground.h.begin(), s.ground.h.end()));
   return s;
 }
 
@@ -305,6 +326,19 @@ float groundAt(const scene& s, float x, float z, float foot, bool* wet) {
   bool isWet = h < s.water;
   if (wet) *wet = isWet;
   return isWet ? s.water : h;
+}
+
+// Signed distance in metres from a point to an arch: negative inside the rock.
+float archDistance(const arch& a, float x, float y, float z) {
+  float dx = x - a.x, dz = z - a.z, h = y - a.base;
+  float c = std::cos(a.angle), sn = std::sin(a.angle);
+  float u = c * dx + sn * dz, v = -sn * dx + c * dz;
+  float half = a.span * 0.5f + 0.25f * std::max(0.0f, a.height - h);  // buttresses spread at the foot
+  float top = a.height * (1 - 0.3f * (u / half) * (u / half));        // a rounded crown
+  float slab = std::max({std::fabs(u) - half, std::fabs(v) - a.thick * 0.5f, h - top, -h - 30});
+  float e = std::sqrt((u / a.openW) * (u / a.openW) + (h / a.openH) * (h / a.openH));
+  float opening = (e - 1) * std::min(a.openW, a.openH);
+  return std::max(slab, -opening);
 }
 
 scene makeScene(motif kind) {
