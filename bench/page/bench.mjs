@@ -17,7 +17,7 @@ const BASELINE = readFileSync(new URL('./baseline.html', import.meta.url));
 
 const [pageUrl, view = '1'] = process.argv.slice(2);
 if (!pageUrl) { console.error('usage: node bench.mjs <page address> [view]'); process.exit(2); }
-const FRAMES = 16;
+const FRAMES = 10;
 const ROUNDS = 2;
 const WINDOW = { width: 1280, height: 800 };
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[s.length >> 1]; };
