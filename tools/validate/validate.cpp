@@ -325,7 +325,7 @@ static bool isLevel(int v) { return v == 255 || v % 4 == 0; }
 static const char* channelNames[] = {"red", "green", "blue"};
 
 static void checkPixels(const std::string& id, const image imgs[4], const std::vector<band>& bands, const owners& o,
-                        const std::vector<bool>& cloud) {
+                        const std::vector<bool>& cloud, const shipped::setShape& shape) {
   const char* letters = "abcd";
   for (int i = 0; i < 4; i++) {
     const image& img = imgs[i];
@@ -379,12 +379,16 @@ static void checkPixels(const std::string& id, const image imgs[4], const std::v
         if (tau > s.hi) s.hi = tau, s.hiX = x, s.hiY = y;
       }
   }
-  // Above y0 a layer has nothing, so ground on a band's first row would end in a straight cut
-  // (the top row of the set lies outside the print, whatever the eye does).
+  // Above y0 a layer has nothing, so ground on a band's first row ends in a straight cut. It
+  // shows where the eye can reach: the print, widened by the default slide (30 block pixels),
+  // which is more than the rise and the growth toward the vanishing point carry the view.
+  const int reach = 30;
+  int left = (shape.w - shape.vw) / 2 - reach, right = (shape.w + shape.vw) / 2 + reach;
+  int top = (shape.h - shape.vh) / 2 - reach, bottom = (shape.h + shape.vh) / 2 + reach;
   for (int k = 0; k < (int)bands.size(); k++) {
     auto& b = bands[k];
-    if (cloud[k] || b.y0 == 0) continue;
-    for (int c = 0; c < o.W; c++)
+    if (cloud[k] || b.y0 < top || b.y0 >= bottom) continue;
+    for (int c = std::max(0, left); c < std::min(o.W, right); c++)
       if (a.at(b.ox + c, b.oy, 0) != 0)
         repeatedFault(name, say("top %d", k), say("%s: coverage %d on the band's first row: the ground is cut off there",
                                                   pixelName(o, bands, b.ox + c, b.oy).c_str(), a.at(b.ox + c, b.oy, 0)));
@@ -579,7 +583,7 @@ static viewSummary checkView(const json& v, const std::string& folder, const std
   }
   if (v["bytes"].get<long long>() != sum.bytes)
     fault(where, say("bytes is %lld, the four images hold %lld", v["bytes"].get<long long>(), sum.bytes));
-  if (imagesOk && layoutOk) checkPixels(sum.id, imgs, bands, mapOwners(bands, shape.w, atlasW, atlasH), cloud);
+  if (imagesOk && layoutOk) checkPixels(sum.id, imgs, bands, mapOwners(bands, shape.w, atlasW, atlasH), cloud, shape);
   sum.ok = true;
   return sum;
 }
