@@ -34,8 +34,8 @@ ask() { node -e 'const d=JSON.parse(require("fs").readFileSync(process.argv[1]))
 # After an image changed: its view's bytes follow, so that the copy has only the one fault.
 rebytes() { edit "$1" 'for(const s of [d.wide,d.up])for(const v of s.views)v.bytes=["a","b","c","d"].reduce((n,k)=>n+fs.statSync(process.argv[1].replace(/views.json$/,v.id+"/"+k+".webp")).size,0)'; }
 poke() { local dir=$1; shift; "$fixture" poke "$dir/$1" "${@:2}" && rebytes "$dir"; }
-# Band pixel (x, y) in the atlas of wide view i, layer k, band row r: "x y"
-bandPixel() { ask "$1" "(l=>[(l.ox||0)+5,l.oy+$4].join(' '))(d.wide.views[$2].layers[$3])"; }
+# The middle pixel of band row r of layer k of wide view i, in its atlas: "x y"
+bandPixel() { ask "$1" "(l=>[(l.ox||0)+d.wide.size[0]/2,l.oy+$4].join(' '))(d.wide.views[$2].layers[$3])"; }
 lastLayer() { ask "$1" "d.wide.views[$2].layers.length-1"; }
 id() { ask "$1" "d.wide.views[$2].id"; }
 
