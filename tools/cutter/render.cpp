@@ -726,8 +726,8 @@ std::vector<peakMark> findPeaks(const scene& s, const camera& cam, int want, int
 // Where the horizon lies in each view, as a fraction of the set's height.
 float horizon(motif kind) {
   switch (kind) {
-    case motif::high:
-    case motif::hazard: return 0.6f;
+    case motif::high: return 0.6f;
+    case motif::hazard: return 0.66f;
     case motif::rim: return 0.38f;
     case motif::river: return 0.45f;
     case motif::castle: return 0.56f;
