@@ -217,6 +217,15 @@ test('the block-set cache never holds more than three sets and frees what it dro
   await page.done();
 });
 
+test('an error flag left by earlier GL work does not fail the next block set', async () => {
+  const page = await laying('');
+  // view 3 is neither on the sheet nor preloaded, so its blocks are uploaded after the stray error
+  await page.evaluate(() => { gl.enable(0x1234); go(3); });
+  await until(page, () => shown === 3 && phase === 'lay', undefined, { step: 100, what: 'view 3 laid' });
+  assert.deepEqual(page.errors, []);
+  await page.done();
+});
+
 test('a failing block image is retried after 400, 800, 1200 and 1600 ms; a fifth failure leaves the view unprintable', async () => {
   const path = '/data/views/rim/b.webp';
   for (const failures of [4, 5]) {
