@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-build=${BUILD_DIR:-build/datachecks-linux}
+build=${BUILD_DIR:-build/linux}
 [ -f "$build/build.ninja" ] || cmake --preset linux -B "$build" >/dev/null
 cmake --build "$build" --target divoz-validate divoz-fixture -j2 >/dev/null
 validate=$PWD/$build/tools/validate/divoz-validate
