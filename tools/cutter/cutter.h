@@ -92,6 +92,7 @@ nlohmann::ordered_json palettes();
 int hourIndex(const std::string& hour);
 
 float groundAt(const scene& s, float x, float z, float foot, bool* wet = nullptr);
+float formAt(const scene& s, float x, float z);
 float archDistance(const arch& a, float x, float y, float z);
 scene makeScene(motif kind);
 camera makeCamera(const scene& s, bool upright);

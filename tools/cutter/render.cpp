@@ -463,6 +463,17 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
   }
   *slopeOut = slope;
   float hi = s.maxH - s.eyeH;
+  if (s.canyon && !rockNormal && !wet) {
+    // canyon walls are shaded by their whole form, not bed by bed: the steps of the beds
+    // would cut the shade into sawteeth
+    float ef = std::max(4.0f, foot * 4);
+    float gx = (formAt(s, x + ef, z) - formAt(s, x - ef, z)) / (2 * ef);
+    float gz = (formAt(s, x, z + ef) - formAt(s, x, z - ef)) / (2 * ef);
+    float n = std::sqrt(gx * gx + gz * gz + 1);
+    nx = -gx / n;
+    ny = 1 / n;
+    nz = -gz / n;
+  }
   for (int i = 0; i < 3; i++) {
     const float* L = sun.dir[i];
     float lit = nx * L[0] + ny * L[1] + nz * L[2];

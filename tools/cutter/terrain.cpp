@@ -311,6 +311,9 @@ float terrace(float h, float bed) {
 
 }  // namespace
 
+// The large form of the ground alone, without its beds or fine relief.
+float formAt(const scene& s, float x, float z) { return sampleField(s.ground, x, z); }
+
 float groundAt(const scene& s, float x, float z, float foot, bool* wet) {
   float h = sampleField(s.ground, x, z);
   // the beds are cut first, so that fine relief does not fray their cliffs
