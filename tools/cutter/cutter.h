@@ -33,6 +33,7 @@ struct scene {
   field ground;          // the large forms, eroded
   float detail = 0;      // metres of fine relief added wherever the ground is sampled
   float eyeX = 0, eyeH = 0;
+  float upEyeX = 0;      // where the upright twin's eye stands instead, when its narrow angle would miss the motif
   float zNear = 100, zFar = 30000;
   float snowline = 1e9f, treeline = -1e9f;
   float bed = 40;        // thickness of one sandstone bed, m

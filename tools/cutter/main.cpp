@@ -81,7 +81,9 @@ cutResult cutOne(const seriesView& v, const scene& s, bool upright, const fs::pa
                  const std::string& previewDir, float tone[5]) {
   cutResult res;
   camera cam = makeCamera(s, upright);
-  cutView cv = cutLayers(s, cam, v, upright, upright ? tone : nullptr);
+  scene seen = s;
+  if (upright && s.upEyeX != 0) seen.eyeX = s.upEyeX;
+  cutView cv = cutLayers(seen, cam, v, upright, upright ? tone : nullptr);
   if (!upright) std::copy(cv.tone, cv.tone + 5, tone);
   packAtlas(cv, cam.W);
   if (cv.atlasW > 4096 || cv.atlasH > 4096) {

@@ -516,6 +516,22 @@ float forestCover(const scene& s, float x, float z, float h, float slopeDeg) {
          smooth01(-0.25f, 0.05f, fbm(x / 500, z / 500, 3, s.seed + 6));
 }
 
+treeMarks emptyTreeMarks(size_t pixels) {
+  treeMarks t;
+  for (auto* v : {&t.veg, &t.cover, &t.shadeLeft, &t.shadeRight}) v->assign(pixels, 0);
+  t.z.assign(pixels, 1e9f);
+  return t;
+}
+
+// The first set row that a planted tree of the layer reaches (rows above yEnd only), or yEnd.
+int highestTreeRow(const scene& s, const camera& cam, const layerHits& L, float zA, float zB, int yEnd) {
+  treeMarks probe = emptyTreeMarks(static_cast<size_t>(cam.W) * yEnd);
+  plantTrees(s, cam, L, 0, yEnd, zA, zB, probe);
+  for (size_t k = 0; k < probe.cover.size(); k++)
+    if (probe.cover[k] > 0) return static_cast<int>(k / cam.W);
+  return yEnd;
+}
+
 // The rows a layer must hold: from its highest ground to below where nearer layers always
 // cover it, wherever the eye drifts or is dragged.
 int bandEnd(const camera& cam, const std::vector<float>& nearerTop) {
@@ -542,6 +558,10 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
     for (float y : t) highest = std::min(highest, y);
   for (size_t k = 0; k < L.rock.size(); k++)
     if (L.rock[k] > 0) highest = std::min(highest, static_cast<float>(k / W));
+  const bool planted = waterCode != 1 || s.canyon;
+  // Tree tips stand above the ground's outline; the band starts above the highest of them, or
+  // the tips would be cut off flat along the band's first row.
+  if (planted) highest = std::min(highest, static_cast<float>(highestTreeRow(s, cam, L, zA, zB, yEnd)));
   b.y0 = std::clamp(static_cast<int>(std::floor(highest)) - 2, 0, cam.H - 2);
   yEnd = std::max(yEnd, b.y0 + 2);
   b.h = yEnd - b.y0;
@@ -550,10 +570,8 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   std::vector<float> key(static_cast<size_t>(W) * b.h, 0);
   cutKeyLines(L, tone, b.y0, b.h, key);
   outlineRock(L, b.y0, b.h, key);
-  treeMarks trees;
-  for (auto* v : {&trees.veg, &trees.cover, &trees.shadeLeft, &trees.shadeRight}) v->assign(key.size(), 0);
-  trees.z.assign(key.size(), 1e9f);
-  if (waterCode != 1 || s.canyon) plantTrees(s, cam, L, b.y0, b.h, zA, zB, trees);
+  treeMarks trees = emptyTreeMarks(key.size());
+  if (planted) plantTrees(s, cam, L, b.y0, b.h, zA, zB, trees);
   float tauLow = tauOf(std::max(zA, tone[0]), tone), tauHigh = tauOf(zB, tone);
   for (int c = 0; c < W; c++) {
     // rows above the ground repeat the top ground row, so that filtering at the outline

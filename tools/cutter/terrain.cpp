@@ -277,7 +277,11 @@ scene canyonScene(motif kind, uint32_t seed) {
     case motif::rim: eyeAbove = 30; break;
     case motif::valley: eyeAbove = 45; break;
     case motif::night: eyeAbove = 70; break;
-    case motif::river: s.water = 9; eyeAbove = 0; break;
+    case motif::river:
+      s.water = 9;
+      eyeAbove = 0;
+      s.upEyeX = 450;  // over the bend two kilometres out, so the upright print looks down the river
+      break;
     case motif::castle: s.water = -6; eyeAbove = 60; break;
     case motif::arches: s.water = 26; eyeAbove = 55; break;
     default: break;
