@@ -5,7 +5,8 @@
 #   settings mode  the message box's owner and text, with and without a runtime registered;
 #   preview mode   a child window of the parent's client size, gone with the parent;
 #   a stand-in runtime registered in Wine's registry: found, and the asset server answering curl;
-#   two monitors (Xinerama): one saver window covering each.
+#   two monitors (Xinerama): one saver window covering each;
+#   then the cases of tests/wine/cases/, one file a subject.
 # One fresh Wine prefix per run, shared by the cases; everything started here is stopped on exit.
 #
 # Environment: DIVOZ_SCR (default build/windows/OrvalenDivoz.scr); DIVOZ_SHOTS, a folder that
@@ -20,13 +21,11 @@ work=$(mktemp -d /tmp/divoz-wine.XXXXXX)
 shots=${DIVOZ_SHOTS:-$work}
 mkdir -p "$shots"
 export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-xvfb_pid=
 started=()   # background processes of this run, stopped on exit
 
 cleanup() {
   for pid in "${started[@]}"; do kill "$pid" 2>/dev/null; done
   wineserver -k 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -80,6 +79,18 @@ pixel() {
 }
 paper="243,238,228"
 
+# start_display XVFB-ARGS...: starts another Xvfb on a free display with these screens and makes
+# it the display of what follows (Wine's windows go to whichever display the saver starts on).
+start_display() {
+  local file i
+  file=$(mktemp "$work/display.XXXXXX")
+  Xvfb -displayfd 3 "$@" -nolisten tcp 3>"$file" 2>/dev/null &
+  started+=("$!")
+  for ((i = 0; i < 100; i++)); do [ -s "$file" ] && break; sleep 0.1; done
+  [ -s "$file" ] || { echo "wine: Xvfb did not start"; return 1; }
+  export DISPLAY=:$(cat "$file")
+}
+
 # Starts the saver in the background with its own log; sets $pid.
 start_saver() {
   local log=$1; shift
@@ -108,11 +119,7 @@ x86_64-w64-mingw32-gcc-posix -O2 -Wall -Wextra -o "$helper" tests/wine/helper.c 
 scr=$work/OrvalenDivoz.scr
 cp "$scr_built" "$scr"
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
-[ "$DISPLAY" != ":" ] || { echo "wine: Xvfb did not start"; exit 1; }
+start_display -screen 0 1280x800x24 || exit 1
 
 for attempt in 1 2; do  # a first boot sometimes stalls; a second try settles it
   timeout 120 wineboot --init >/dev/null 2>&1 && break
@@ -270,11 +277,7 @@ wineserver -w
 echo "two monitors"
 # Wine reports Xinerama's screens as monitors only without RandR; in this setup both screens
 # stand at the origin.
-Xvfb -displayfd 4 +xinerama -screen 0 1280x800x24 -screen 1 1024x768x24 -nolisten tcp \
-  4>"$work/display2" 2>/dev/null &
-started+=("$!")
-for ((i = 0; i < 100; i++)); do [ -s "$work/display2" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display2")
+start_display +xinerama -screen 0 1280x800x24 -screen 1 1024x768x24 || exit 1
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f >/dev/null 2>&1
 wineserver -w
 start_saver "$log" /s
@@ -290,6 +293,15 @@ fi
 wine "$helper" close >/dev/null 2>&1
 wait_exit "$pid" 20
 check "WM_CLOSE ends the saver on two monitors (got $rc)" test "$rc" = 0
+
+# ---------------------------------------------------------------------------------------------
+# Further cases, one file a subject, sourced in name order into this run: they share its prefix,
+# its helper and its functions, and start a display of their own with start_display.
+for part in tests/wine/cases/*.sh; do
+  [ -f "$part" ] || continue
+  wineserver -w
+  source "$part"
+done
 
 # ---------------------------------------------------------------------------------------------
 if [ "$failures" -gt 0 ]; then
