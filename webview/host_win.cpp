@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "saver/text.h"
+#include "webview/com_win.h"
 
 namespace {
 
@@ -21,16 +22,6 @@ const environmentOverride overrides[] = {
     {L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", L""},
     {L"WEBVIEW2_USER_DATA_FOLDER", L""},
 };
-
-// The system's text for an error code, e.g. "Access is denied.".
-std::string systemMessage(DWORD code) {
-  wchar_t text[512];
-  DWORD length = sys::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                     nullptr, code, 0, text, DWORD(std::size(text)), nullptr);
-  while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n')) length--;
-  if (length == 0) return "winapi error #" + std::to_string(code);
-  return utf8FromWide(std::wstring(text, length).c_str());
-}
 
 bool missing(LSTATUS status) {
   return status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND;
@@ -95,6 +86,15 @@ std::string programFolder() {
 }
 
 }  // namespace
+
+std::string systemMessage(DWORD code) {
+  wchar_t text[512];
+  DWORD length = sys::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                     nullptr, code, 0, text, DWORD(std::size(text)), nullptr);
+  while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n')) length--;
+  if (length == 0) return "winapi error #" + std::to_string(code);
+  return utf8FromWide(std::wstring(text, length).c_str());
+}
 
 void neutraliseOverrides() {
   for (const environmentOverride& o : overrides) sys::SetEnvironmentVariableW(o.name, o.value);

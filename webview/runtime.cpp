@@ -108,3 +108,28 @@ foundRuntime findRuntime(const runtimeLookups& lookups) {
   }
   return {"", "", ""};
 }
+
+std::string browserDllPath(const std::string& runtimeFolder) {
+  return joinFolder(runtimeFolder, browserDll);
+}
+
+std::string userDataFolder(std::string_view localAppData) {
+  std::string path = localAppData.empty() ? std::string() : std::string(localAppData) + "\\";
+  path += "Orvalen Divoz\\WebView2";
+  // A leading separator (or two, for a share) is kept; elsewhere doubled ones go.
+  std::string clean;
+  size_t start = 0;
+  while (start < 2 && separator(path[start])) clean += '\\', start++;
+  std::string_view rest = std::string_view(path).substr(start);
+  while (!rest.empty()) {
+    size_t end = 0;
+    while (end < rest.size() && !separator(rest[end])) end++;
+    std::string_view element = rest.substr(0, end);
+    if (!element.empty() && element != ".") {
+      if (!clean.empty() && !separator(clean.back())) clean += '\\';
+      clean += element;
+    }
+    rest.remove_prefix(end < rest.size() ? end + 1 : end);
+  }
+  return clean;
+}

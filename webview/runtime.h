@@ -57,3 +57,10 @@ struct foundRuntime {
 };
 
 foundRuntime findRuntime(const runtimeLookups& lookups);
+
+// The full path of the browser DLL inside a runtime's folder.
+std::string browserDllPath(const std::string& runtimeFolder);
+
+// The WebView2 user data folder: localAppData\Orvalen Divoz\WebView2 with doubled separators
+// and "." elements removed; the relative Orvalen Divoz\WebView2 when localAppData is empty.
+std::string userDataFolder(std::string_view localAppData);

@@ -167,3 +167,19 @@ TEST(FindRuntime, ReturnsTheRegistryErrorText) {
 }
 
 }  // namespace
+
+TEST(UserDataFolder, JoinsAndCleansLocalAppData) {
+  struct {
+    const char* localAppData;
+    const char* folder;
+  } cases[] = {
+      {"C:\\Users\\ada\\AppData\\Local", "C:\\Users\\ada\\AppData\\Local\\Orvalen Divoz\\WebView2"},
+      {"C:\\Users\\ada\\AppData\\Local\\", "C:\\Users\\ada\\AppData\\Local\\Orvalen Divoz\\WebView2"},
+      {"C:\\Users\\\\ada\\.\\Local", "C:\\Users\\ada\\Local\\Orvalen Divoz\\WebView2"},
+      {"C:/Users/ada/./Local//", "C:\\Users\\ada\\Local\\Orvalen Divoz\\WebView2"},
+      {"\\\\server\\share\\ada", "\\\\server\\share\\ada\\Orvalen Divoz\\WebView2"},
+      {"", "Orvalen Divoz\\WebView2"},  // unset: relative to the working folder
+      {".", "Orvalen Divoz\\WebView2"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(userDataFolder(c.localAppData), c.folder) << c.localAppData;
+}

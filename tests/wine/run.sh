@@ -4,7 +4,7 @@
 #                  WM_CLOSE ending it before arming, the windows painted in the paper colour;
 #   settings mode  the message box's owner and text, with and without a runtime registered;
 #   preview mode   a child window of the parent's client size, gone with the parent;
-#   a stand-in runtime registered in Wine's registry: found, and the asset server answering curl;
+#   a runtime registered in Wine's registry: found, but a file that is not a DLL fails to load;
 #   two monitors (Xinerama): one saver window covering each;
 #   then the cases of tests/wine/cases/, one file a subject.
 # One fresh Wine prefix per run, shared by the cases; everything started here is stopped on exit.
@@ -235,24 +235,21 @@ settings_box /c
 check "settings names the runtime (exit code $rc)" test "$rc" = 0 -a "$box" = "owner 0
 text Orvalen Divoz has no settings.\n\nIt will run using Microsoft Edge WebView2 $version."
 
+# A file that is not a DLL: the runtime is found, but its environment cannot be started.
+# (The asset server's answers are checked in cases/webview.sh, with a stand-in that runs.)
 start_saver "$log" /s
 if wait_for "$log" ' serving ' 60; then
   serving=$(messages "$log" | grep '^serving ')
   check "the runtime's version is logged" grep -q "WebView2 \"$version\"" "$log"
   check "the asset server's address is logged with <nil>" \
     grep -qE '^serving http://127\.0\.0\.1:[0-9]+/woodblock-series\.html\?screensaver=1 \(<nil>\)$' <<<"$serving"
-  url=$(sed -E 's/^serving ([^ ]+) .*/\1/' <<<"$serving")
-  status=$(curl -sS -o "$work/page.html" -D "$work/headers" -w '%{http_code}' "$url")
-  check "curl gets the page from that address (status $status)" \
-    test "$status" = 200 -a -s "$work/page.html"
-  check "the page is the one in web/" cmp -s "$work/page.html" web/woodblock-series.html
-  check "the page is served with no-store" grep -qi '^cache-control:.*no-store' "$work/headers"
 else
   fail "the asset server's address is logged"
 fi
-wine "$helper" close >/dev/null 2>&1
 wait_exit "$pid" 20
-check "WM_CLOSE ends the saver with the runtime found too (got $rc)" test "$rc" = 0
+check "a runtime that is not a DLL ends the saver with exit status 1 (got $rc)" test "$rc" = 1
+check "its loader's failure is logged for screen 0" \
+  grep -qE '^web view 0: error calling Webview2Loader: .+$' <(messages "$log" | tail -n 1)
 
 echo "a runtime for the user, behind a machine value of the wrong type"
 stable='Software\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
@@ -270,6 +267,8 @@ wineserver -w
 settings_box /c
 check "without it, the runtime registered for the user is named" test "$rc" = 0 -a "$box" = "owner 0
 text Orvalen Divoz has no settings.\n\nIt will run using Microsoft Edge WebView2 121.0.1.0."
+# Unregistered again: that runtime is an empty file, which would end saver mode below.
+wine reg delete "HKCU\\$stable" /v EBWebView /f /reg:32 >/dev/null 2>&1
 
 wineserver -w
 

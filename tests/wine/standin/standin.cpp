@@ -1,0 +1,495 @@
+// A stand-in for the WebView2 runtime's browser DLL (EmbeddedBrowserWebView.dll), for the Wine
+// tests only; it is never shipped.
+//
+// It exports the creation function, answers the calls the saver makes, and writes every call it
+// receives as one line of a trace file ("N call ..." with N the creation it belongs to, counted
+// from 0). Completions and events travel as messages posted to a message-only window of the
+// calling thread, so, as with the real runtime, they arrive only while that thread pumps.
+//
+// Its vtables are built here by slot number, independently of the saver's declarations: every
+// slot that the saver should never call traces "slot N: not expected".
+//
+// Steered by the environment:
+//   STANDIN_TRACE     the trace file (appended); the scripts go beside it as TRACE.N-K.js
+//   STANDIN_FAIL      loader | environment | controller | no-controller3 | no-controller2 |
+//                     script | bounds: the step that fails
+//   STANDIN_FAIL_AT   only on this creation (counted from 0); every creation without it
+//   STANDIN_EVENTS    after each navigation, in order: message, object, permission,
+//                     process-failed, full-screen (comma-separated)
+//   STANDIN_MESSAGE   the text of "message" (default: hello from the page)
+#include <windows.h>
+
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// ---- the trace --------------------------------------------------------------------------------
+
+std::string variable(const char* name) {
+  char value[4096];
+  DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+  return length && length < sizeof value ? std::string(value, length) : std::string();
+}
+
+void note(int index, const char* format, ...) {
+  static FILE* trace = nullptr;
+  if (!trace) {
+    std::string path = variable("STANDIN_TRACE");
+    trace = path.empty() ? nullptr : std::fopen(path.c_str(), "ab");
+    if (!trace) return;
+  }
+  std::fprintf(trace, "%d ", index);
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(trace, format, args);
+  va_end(args);
+  std::fputs("\n", trace);
+  std::fflush(trace);
+}
+
+std::string utf8(const wchar_t* text) {
+  if (!text) return "(null)";
+  int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string out(size > 0 ? size - 1 : 0, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+wchar_t* handOut(const std::wstring& text) {
+  auto* out = static_cast<wchar_t*>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
+  std::memcpy(out, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+  return out;
+}
+
+// ---- steering -------------------------------------------------------------------------------
+
+bool fails(const char* step, int index) {
+  if (variable("STANDIN_FAIL") != step) return false;
+  std::string at = variable("STANDIN_FAIL_AT");
+  return at.empty() || std::atoi(at.c_str()) == index;
+}
+
+std::vector<std::string> events() {
+  std::vector<std::string> list;
+  std::string all = variable("STANDIN_EVENTS");
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t comma = all.find(',', start);
+    if (comma == std::string::npos) comma = all.size();
+    list.push_back(all.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return list;
+}
+
+// ---- delivery through the calling thread's messages -----------------------------------------
+
+const UINT deliver = WM_APP + 1;
+
+LRESULT CALLBACK deliveryProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != deliver) return DefWindowProcW(hwnd, message, wParam, lParam);
+  auto* task = reinterpret_cast<std::function<void()>*>(lParam);
+  (*task)();
+  delete task;
+  return 0;
+}
+
+void later(std::function<void()> task) {
+  static HWND window = nullptr;
+  if (!window) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = deliveryProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"StandInDelivery";
+    RegisterClassW(&windowClass);
+    window = CreateWindowExW(0, L"StandInDelivery", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+  }
+  PostMessageW(window, deliver, 0, reinterpret_cast<LPARAM>(new std::function<void()>(task)));
+}
+
+// ---- objects with vtables built by slot number ----------------------------------------------
+
+const IID unknownIid = {0x00000000, 0x0000, 0x0000, {0xc0, 0, 0, 0, 0, 0, 0, 0x46}};
+const IID optionsIid = {0x2fde08a8, 0x1e9a, 0x4766, {0x8c, 0x05, 0x95, 0xa9, 0xce, 0xb9, 0xd1, 0xc5}};
+const IID environmentIid = {0xb96d755e, 0x0319, 0x4e92, {0xa2, 0x96, 0x23, 0x43, 0x6f, 0x46, 0xa1, 0xfc}};
+const IID controllerIid = {0x4d00c0d1, 0x9434, 0x4eb6, {0x80, 0x78, 0x86, 0x97, 0xa5, 0x60, 0x33, 0x4f}};
+const IID controller2Iid = {0xc979903e, 0xd4ca, 0x4228, {0x92, 0xeb, 0x47, 0xee, 0x3f, 0xa9, 0x6e, 0xab}};
+const IID controller3Iid = {0xf9614724, 0x5d2b, 0x41dc, {0xae, 0xf7, 0x73, 0xd6, 0x2b, 0x51, 0x54, 0x3b}};
+const IID coreIid = {0x76eceacb, 0x0462, 0x4d94, {0xac, 0x83, 0x42, 0x3a, 0x67, 0x93, 0x77, 0x5e}};
+const IID messageArgsIid = {0x0f99a40c, 0xe962, 0x4207, {0x9e, 0x92, 0xe3, 0xd5, 0x42, 0xef, 0xf8, 0x49}};
+const IID messageArgs2Iid = {0x06fc7ab7, 0xc90c, 0x4297, {0x93, 0x89, 0x33, 0xca, 0x01, 0xcf, 0x6d, 0x5e}};
+const IID permissionArgsIid = {0x973ae2ef, 0xff18, 0x4894, {0x8f, 0xb2, 0x3c, 0x75, 0x8f, 0x04, 0x68, 0x10}};
+
+struct iidName {
+  const IID* iid;
+  const char* name;
+};
+const iidName iidNames[] = {
+    {&unknownIid, "IUnknown"},
+    {&optionsIid, "ICoreWebView2EnvironmentOptions"},
+    {&environmentIid, "ICoreWebView2Environment"},
+    {&controllerIid, "ICoreWebView2Controller"},
+    {&controller2Iid, "ICoreWebView2Controller2"},
+    {&controller3Iid, "ICoreWebView2Controller3"},
+    {&coreIid, "ICoreWebView2"},
+    {&messageArgsIid, "ICoreWebView2WebMessageReceivedEventArgs"},
+    {&messageArgs2Iid, "ICoreWebView2WebMessageReceivedEventArgs2"},
+    {&permissionArgsIid, "ICoreWebView2PermissionRequestedEventArgs"},
+};
+
+bool same(const IID& a, const IID& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string nameOf(const IID& iid) {
+  for (const iidName& known : iidNames)
+    if (same(*known.iid, iid)) return known.name;
+  char text[40];
+  std::snprintf(text, sizeof text, "{%08lx-...}", iid.Data1);
+  return text;
+}
+
+struct object {
+  void** slots;
+  const char* name;
+  int index;
+  LONG references;
+  std::vector<const IID*> answers;  // the interfaces QueryInterface says yes to
+  bool traceRelease;
+};
+
+const int maxSlots = 64;
+
+template <int N>
+HRESULT STDMETHODCALLTYPE unexpected(object* self) {
+  note(self->index, "%s slot %d: not expected", self->name, N);
+  return E_NOTIMPL;
+}
+
+template <size_t... N>
+std::array<void*, maxSlots> unexpectedSlots(std::index_sequence<N...>) {
+  return {reinterpret_cast<void*>(&unexpected<int(N)>)...};
+}
+
+HRESULT STDMETHODCALLTYPE queryInterface(object* self, REFIID iid, void** out) {
+  for (const IID* answer : self->answers) {
+    if (same(*answer, iid)) {
+      if (answer != &unknownIid) note(self->index, "%s QueryInterface %s: yes", self->name, nameOf(iid).c_str());
+      InterlockedIncrement(&self->references);
+      *out = self;
+      return S_OK;
+    }
+  }
+  if (self->name != std::string("additional objects"))  // asked of everything; not worth a line
+    note(self->index, "%s QueryInterface %s: no", self->name, nameOf(iid).c_str());
+  *out = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG STDMETHODCALLTYPE addRef(object* self) { return InterlockedIncrement(&self->references); }
+
+ULONG STDMETHODCALLTYPE release(object* self) {
+  LONG left = InterlockedDecrement(&self->references);
+  if (left == 0 && self->traceRelease) note(self->index, "%s released", self->name);
+  return left;  // objects of the stand-in live as long as the process
+}
+
+using slotList = std::initializer_list<std::pair<int, void*>>;
+
+object* make(const char* name, int index, std::vector<const IID*> answers, slotList own) {
+  static const std::array<void*, maxSlots> fallback =
+      unexpectedSlots(std::make_index_sequence<maxSlots>());
+  void** slots = new void*[maxSlots];
+  std::memcpy(slots, fallback.data(), sizeof(void*) * maxSlots);
+  slots[0] = reinterpret_cast<void*>(&queryInterface);
+  slots[1] = reinterpret_cast<void*>(&addRef);
+  slots[2] = reinterpret_cast<void*>(&release);
+  for (const auto& [slot, function] : own) slots[slot] = function;
+  answers.push_back(&unknownIid);
+  return new object{slots, name, index, 1, answers, false};
+}
+
+template <class F>
+void* slot(F function) {
+  return reinterpret_cast<void*>(function);
+}
+
+// Calls a handler's Invoke (slot 3).
+template <class A, class B>
+HRESULT invoke(IUnknown* handler, A a, B b) {
+  using invokeSlot = HRESULT(STDMETHODCALLTYPE*)(IUnknown*, A, B);
+  return reinterpret_cast<invokeSlot*>(*reinterpret_cast<void***>(handler))[3](handler, a, b);
+}
+
+// ---- one web view's objects -----------------------------------------------------------------
+
+struct webView {
+  int index;
+  object* environment;
+  object* controller;
+  object* core;
+  IUnknown* acceleratorKey = nullptr;
+  IUnknown* webMessage = nullptr;
+  IUnknown* permission = nullptr;
+  IUnknown* webResource = nullptr;
+  IUnknown* navigation = nullptr;
+  IUnknown* processFailed = nullptr;
+  IUnknown* fullScreen = nullptr;
+  int scripts = 0;
+};
+
+std::vector<webView*> webViews;  // by creation
+
+webView* of(object* self) { return webViews[self->index]; }
+
+struct eventToken {
+  int64_t value;
+};
+
+struct colour {
+  BYTE A, R, G, B;
+};
+
+HRESULT keep(object* self, const char* event, IUnknown* handler, eventToken* token,
+             IUnknown*& into) {
+  note(self->index, "add_%s", event);
+  if (!handler || !token) return E_POINTER;
+  handler->AddRef();
+  into = handler;
+  token->value = 1;
+  return S_OK;
+}
+
+// Event arguments.
+HRESULT STDMETHODCALLTYPE tryGetWebMessageAsString(object* self, LPWSTR* message) {
+  note(self->index, "TryGetWebMessageAsString");
+  if (std::string(self->name) == "object message") {
+    *message = nullptr;
+    return E_INVALIDARG;  // what the runtime answers for a message that is not a string
+  }
+  std::string text = variable("STANDIN_MESSAGE");
+  if (text.empty()) text = "hello from the page";
+  int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring wide(size - 1, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), size);
+  *message = handOut(wide);
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE getAdditionalObjects(object* self, IUnknown** objects) {
+  note(self->index, "get_AdditionalObjects");
+  object* list = make("additional objects", self->index, {}, {});
+  list->traceRelease = true;
+  *objects = reinterpret_cast<IUnknown*>(list);
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE getPermissionKind(object* self, int32_t* kind) {
+  note(self->index, "get_PermissionKind");
+  *kind = 1;  // the microphone
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE putState(object* self, int32_t state) {
+  note(self->index, "put_State %d", state);
+  return S_OK;
+}
+
+void raise(webView* web, const std::string& event) {
+  IUnknown* core = reinterpret_cast<IUnknown*>(web->core);
+  note(web->index, "raising %s", event.c_str());
+  object* args = nullptr;
+  IUnknown* handler = nullptr;
+  if (event == "message" || event == "object") {
+    args = make(event == "message" ? "string message" : "object message", web->index,
+                {&messageArgsIid, &messageArgs2Iid},
+                {{5, slot(&tryGetWebMessageAsString)}, {6, slot(&getAdditionalObjects)}});
+    handler = web->webMessage;
+  } else if (event == "permission") {
+    args = make("permission", web->index, {&permissionArgsIid},
+                {{4, slot(&getPermissionKind)}, {7, slot(&putState)}});
+    handler = web->permission;
+  } else if (event == "process-failed") {
+    args = make("process failure", web->index, {}, {});
+    handler = web->processFailed;
+  } else if (event == "full-screen") {
+    args = make("full screen", web->index, {}, {});
+    handler = web->fullScreen;
+  }
+  if (!handler) {
+    note(web->index, "no handler for %s", event.c_str());
+    return;
+  }
+  HRESULT result = invoke(handler, core, reinterpret_cast<IUnknown*>(args));
+  note(web->index, "%s handled: %#lx", event.c_str(), result);
+}
+
+// The core web view.
+HRESULT STDMETHODCALLTYPE navigate(object* self, LPCWSTR uri) {
+  note(self->index, "Navigate %s", utf8(uri).c_str());
+  webView* web = of(self);
+  later([web] {
+    object* args = make("navigation", web->index, {}, {});
+    if (web->navigation)
+      invoke(web->navigation, reinterpret_cast<IUnknown*>(web->core), reinterpret_cast<IUnknown*>(args));
+  });
+  for (const std::string& event : events()) later([web, event] { raise(web, event); });
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE addScript(object* self, LPCWSTR script, IUnknown* handler) {
+  webView* web = of(self);
+  int number = ++web->scripts;
+  std::string trace = variable("STANDIN_TRACE");
+  std::string file = trace + "." + std::to_string(self->index) + "-" + std::to_string(number) + ".js";
+  if (FILE* out = trace.empty() ? nullptr : std::fopen(file.c_str(), "wb")) {
+    std::string text = utf8(script);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+  }
+  note(self->index, "AddScriptToExecuteOnDocumentCreated %d%s", number,
+       handler ? " with a handler" : "");
+  return fails("script", self->index) ? E_INVALIDARG : S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE postWebMessageAsString(object* self, LPCWSTR message) {
+  note(self->index, "PostWebMessageAsString %s", utf8(message).c_str());
+  return S_OK;
+}
+
+#define KEEP(name, field)                                                                \
+  slot(+[](object* self, IUnknown* handler, eventToken* token) -> HRESULT { \
+    return keep(self, name, handler, token, of(self)->field);                           \
+  })
+
+object* makeCore(int index) {
+  return make("core web view", index, {&coreIid},
+              {{5, slot(&navigate)},
+               {15, KEEP("NavigationCompleted", navigation)},
+               {23, KEEP("PermissionRequested", permission)},
+               {25, KEEP("ProcessFailed", processFailed)},
+               {27, slot(&addScript)},
+               {33, slot(&postWebMessageAsString)},
+               {34, KEEP("WebMessageReceived", webMessage)},
+               {52, KEEP("ContainsFullScreenElementChanged", fullScreen)},
+               {55, KEEP("WebResourceRequested", webResource)}});
+}
+
+// The controller, 2 and 3 in one object.
+HRESULT STDMETHODCALLTYPE putBounds(object* self, RECT bounds) {
+  note(self->index, "put_Bounds %ld %ld %ld %ld", bounds.left, bounds.top, bounds.right,
+       bounds.bottom);
+  return fails("bounds", self->index) ? E_ACCESSDENIED : S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE getCoreWebView2(object* self, IUnknown** core) {
+  note(self->index, "get_CoreWebView2");
+  object* made = of(self)->core;
+  addRef(made);
+  *core = reinterpret_cast<IUnknown*>(made);
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE putDefaultBackgroundColor(object* self, colour c) {
+  note(self->index, "put_DefaultBackgroundColor %d %d %d %d", c.R, c.G, c.B, c.A);
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE putShouldDetectMonitorScaleChanges(object* self, BOOL detect) {
+  note(self->index, "put_ShouldDetectMonitorScaleChanges %d", detect);
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE putBoundsMode(object* self, int32_t mode) {
+  note(self->index, "put_BoundsMode %d", mode);
+  return S_OK;
+}
+
+object* makeController(int index) {
+  std::vector<const IID*> answers = {&controllerIid};
+  if (!fails("no-controller2", index)) {
+    answers.push_back(&controller2Iid);
+    if (!fails("no-controller3", index)) answers.push_back(&controller3Iid);
+  }
+  return make("controller", index, answers,
+              {{6, slot(&putBounds)},
+               {19, KEEP("AcceleratorKeyPressed", acceleratorKey)},
+               {25, slot(&getCoreWebView2)},
+               {27, slot(&putDefaultBackgroundColor)},
+               {31, slot(&putShouldDetectMonitorScaleChanges)},
+               {35, slot(&putBoundsMode)}});
+}
+
+// The environment.
+HRESULT STDMETHODCALLTYPE createController(object* self, HWND parent, IUnknown* completed) {
+  note(self->index, "CreateCoreWebView2Controller parent %s", IsWindow(parent) ? "a window" : "no window");
+  webView* web = of(self);
+  completed->AddRef();
+  later([web, completed] {
+    if (fails("controller", web->index))
+      invoke(completed, E_FAIL, static_cast<IUnknown*>(nullptr));
+    else
+      invoke(completed, S_OK, reinterpret_cast<IUnknown*>(web->controller));
+    completed->Release();
+  });
+  return S_OK;
+}
+
+// Reads one of the options' strings (slot 3, 5 or 7) and frees it as the caller must.
+std::string optionText(IUnknown* options, int slotNumber, bool& present) {
+  using getSlot = HRESULT(STDMETHODCALLTYPE*)(IUnknown*, LPWSTR*);
+  LPWSTR value = nullptr;
+  HRESULT result = reinterpret_cast<getSlot*>(*reinterpret_cast<void***>(options))[slotNumber](options, &value);
+  present = result == S_OK && value;
+  std::string text = utf8(value);
+  CoTaskMemFree(value);
+  return text;
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
+    BOOL first, int32_t runtimeType, LPCWSTR userDataFolder, IUnknown* given, IUnknown* completed) {
+  int index = int(webViews.size());
+  note(index, "CreateWebViewEnvironmentWithOptionsInternal %d %d %s", first, runtimeType,
+       utf8(userDataFolder).c_str());
+  IUnknown* options = nullptr;
+  if (!given || given->QueryInterface(optionsIid, reinterpret_cast<void**>(&options)) != S_OK) {
+    note(index, "options: not ICoreWebView2EnvironmentOptions");
+    return E_NOINTERFACE;
+  }
+  bool target, arguments, language;
+  std::string targetText = optionText(options, 7, target);
+  std::string argumentsText = optionText(options, 3, arguments);
+  std::string languageText = optionText(options, 5, language);
+  using boolSlot = HRESULT(STDMETHODCALLTYPE*)(IUnknown*, BOOL*);
+  BOOL singleSignOn = -1;
+  reinterpret_cast<boolSlot*>(*reinterpret_cast<void***>(options))[9](options, &singleSignOn);
+  options->Release();
+  note(index, "options: target %s, arguments \"%s\", language \"%s\", single sign-on %d",
+       targetText.c_str(), argumentsText.c_str(), languageText.c_str(), singleSignOn);
+  if (!target) return E_INVALIDARG;  // as the runtime refuses a missing target version
+  if (fails("loader", index)) return E_ACCESSDENIED;
+
+  auto* web = new webView{index, nullptr, nullptr, nullptr};
+  web->environment = make("environment", index, {&environmentIid}, {{3, slot(&createController)}});
+  web->controller = makeController(index);
+  web->core = makeCore(index);
+  webViews.push_back(web);
+
+  completed->AddRef();
+  later([web, completed] {
+    if (fails("environment", web->index))
+      invoke(completed, HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), static_cast<IUnknown*>(nullptr));
+    else
+      invoke(completed, S_OK, reinterpret_cast<IUnknown*>(web->environment));
+    completed->Release();
+  });
+  return S_OK;
+}
