@@ -87,6 +87,12 @@ struct ICoreWebView2AcceleratorKeyPressedEventHandler : IUnknown {
   WEB_SLOT Invoke(ICoreWebView2Controller* sender, ICoreWebView2AcceleratorKeyPressedEventArgs* args) = 0;
 };
 
+// Passed to AddScriptToExecuteOnDocumentCreated; we pass none.
+struct ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler : IUnknown {
+  static constexpr IID iid = {0xb99369f3, 0x9b11, 0x47b5, {0xbc, 0x6f, 0x8e, 0x78, 0x95, 0xfc, 0xea, 0x17}};
+  WEB_SLOT Invoke(HRESULT result, LPCWSTR id) = 0;
+};
+
 // ---- environment and its options ----------------------------------------------------------
 
 struct ICoreWebView2EnvironmentOptions : IUnknown {
@@ -190,7 +196,8 @@ struct ICoreWebView2 : IUnknown {
   WEB_SLOT add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler,
                              webToken* token) = 0;  // 25
   WEB_SLOT remove_ProcessFailed(webToken) = 0;
-  WEB_SLOT AddScriptToExecuteOnDocumentCreated(LPCWSTR script, IUnknown* handler) = 0;  // 27
+  WEB_SLOT AddScriptToExecuteOnDocumentCreated(
+      LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) = 0;  // 27
   WEB_SLOT RemoveScriptToExecuteOnDocumentCreated(LPCWSTR) = 0;
   WEB_SLOT ExecuteScript(LPCWSTR, void*) = 0;
   WEB_SLOT CapturePreview(int32_t, void*, void*) = 0;

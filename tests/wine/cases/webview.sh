@@ -18,10 +18,13 @@ echo 'int unused;' >"$work/dlls/empty.c"
 x86_64-w64-mingw32-gcc-posix -shared -o "$work/dlls/noexport.dll" "$work/dlls/empty.c" || exit 1
 : >"$work/dlls/empty.dll"  # a file that is not a DLL
 cp "$work/dlls/standin.dll" "$standin"
-wine reg add 'HKLM\Software\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}' \
-  /v EBWebView /t REG_SZ /d "C:\\standin\\$runtime_version" /f /reg:32 >/dev/null 2>&1
+stable_key='HKLM\Software\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
+wine reg add "$stable_key" /v EBWebView /t REG_SZ /d "C:\\standin\\$runtime_version" /f /reg:32 >/dev/null 2>&1
+# Xinerama's screens count as monitors only without RandR (one screen is one monitor either way).
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f >/dev/null 2>&1
 wineserver -w
 trace=$work/standin.trace
+log=$work/webview.log
 data_folder="C:\\users\\$(id -un)\\AppData\\Local\\Orvalen Divoz\\WebView2"
 
 # run_standin WITH-LOG ENV...: runs saver mode with the stand-in steered by ENV. Sets $rc to
@@ -98,6 +101,11 @@ scripts_are() {
   done
   [ ! -e "$trace.$index-$n.js" ]
 }
+
+# The program imports system DLLs only: the runtime's DLL is loaded by its full path at run time.
+imports=$(x86_64-w64-mingw32-objdump -p "$scr" | sed -nE 's/^\s*DLL Name: (.*)$/\1/p' | tr 'A-Z' 'a-z' | sort -u)
+check "the .scr imports only system DLLs ($(echo $imports))" \
+  test -z "$(grep -vxE 'kernel32\.dll|msvcrt\.dll|ws2_32\.dll|mswsock\.dll|user32\.dll|gdi32\.dll|ole32\.dll|advapi32\.dll' <<<"$imports")" -a -n "$imports"
 
 # ---------------------------------------------------------------------------------------------
 echo "web view host: one screen"
@@ -239,6 +247,19 @@ check "a string message is logged as page 0: ..." grep -qxF "page 0: $report" <<
 check "a string message is posted back unchanged" grep -qxF "0 PostWebMessageAsString $report" "$trace"
 check "its additional objects are asked for (runtime $runtime_version) and released" \
   grep -qzP '0 get_AdditionalObjects\n0 additional objects released\n' "$trace"
+
+# A runtime older than 113.0.1774.30 has no additional objects to ask for.
+older=$WINEPREFIX/drive_c/standin/112.0.1722.64
+mkdir -p "$older/EBWebView/x64"
+cp "$work/dlls/standin.dll" "$older/EBWebView/x64/EmbeddedBrowserWebView.dll"
+wine reg add "$stable_key" /v EBWebView /t REG_SZ /d 'C:\standin\112.0.1722.64' /f /reg:32 >/dev/null 2>&1
+wineserver -w
+run_standin 1 STANDIN_EVENTS=message STANDIN_MESSAGE="$report"
+check "runtime 112: the message is logged and posted back (got $rc)" \
+  test "$rc" = running -a "$(grep -cxF "0 PostWebMessageAsString $report" "$trace")" = 1
+check "runtime 112: no additional objects are asked for" lacks 'AdditionalObjects' "$(cat "$trace")"
+wine reg add "$stable_key" /v EBWebView /t REG_SZ /d "C:\\standin\\$runtime_version" /f /reg:32 >/dev/null 2>&1
+wineserver -w
 
 run_standin 1 STANDIN_EVENTS=object
 check "a message that is not a string ends the saver with exit status 1 (got $rc)" test "$rc" = 1
