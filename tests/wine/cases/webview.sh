@@ -13,7 +13,7 @@ runtime_version=120.0.2210.91
 standin=$WINEPREFIX/drive_c/standin/$runtime_version/EBWebView/x64/EmbeddedBrowserWebView.dll
 mkdir -p "$(dirname "$standin")" "$work/dlls"
 x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -Wall -Wextra -shared -static \
-  -o "$work/dlls/standin.dll" tests/wine/standin/standin.cpp -lole32 || exit 1
+  -o "$work/dlls/standin.dll" tests/wine/standin/standin.cpp -lole32 -ladvapi32 || exit 1
 echo 'int unused;' >"$work/dlls/empty.c"
 x86_64-w64-mingw32-gcc-posix -shared -o "$work/dlls/noexport.dll" "$work/dlls/empty.c" || exit 1
 : >"$work/dlls/empty.dll"  # a file that is not a DLL
@@ -173,15 +173,19 @@ check "two screens: the log's lines, armed after the last web view" test "$got" 
 
 # ---------------------------------------------------------------------------------------------
 echo "web view host: failures, one row a step (on two screens, a row with FAIL_AT fails the second only)"
-# fail step | fail at | dll | the log line it leaves (an extended regular expression) | outcome
-# Outcomes: "exit 1" at once; "still": the saver arms and runs on, the failed screen without a
-# web view.
-while IFS='|' read -r step at dll line outcome; do
-  step=$(xargs <<<"$step"); at=$(xargs <<<"$at"); dll=$(xargs <<<"$dll")
+# fail step | fail at | dll | events | the log line it leaves (an extended regular expression) |
+# outcome: "exit 1" at once; "runs": the saver arms and runs on; "still": it runs on, and the
+# failed screen has no web view.
+while IFS='|' read -r step at dll events line outcome; do
+  step=$(xargs <<<"$step"); at=$(xargs <<<"$at"); dll=$(xargs <<<"$dll"); events=$(xargs <<<"$events")
   line=$(sed -E 's/^ +| +$//g' <<<"$line"); outcome=$(xargs <<<"$outcome")
   cp "$work/dlls/$dll.dll" "$standin"
-  run_standin 1 STANDIN_FAIL="$step" STANDIN_FAIL_AT="$at"
-  name="$step${at:+ on screen $at} ($dll)"
+  run_standin 1 STANDIN_FAIL="$step" STANDIN_FAIL_AT="$at" STANDIN_EVENTS="$events"
+  if [ "$step" = version ]; then  # the stand-in spoiled the registration: mend it
+    wine reg add "$stable_key" /v EBWebView /t REG_SZ /d "C:\\standin\\$runtime_version" /f /reg:32 >/dev/null 2>&1
+    wineserver -w
+  fi
+  name="$step${at:+ on screen $at} ($dll${events:+, $events})"
   if [ "$outcome" = "exit 1" ]; then
     check "$name: exit status 1 (got $rc)" test "$rc" = 1
     check "$name: ends on its line" grep -qE "^$line\$" <(tail -n 1 <<<"$got")
@@ -189,7 +193,9 @@ while IFS='|' read -r step at dll line outcome; do
     check "$name: runs on and arms (got $rc)" test "$rc" = running
     check "$name: logs its line" grep -qE "^$line\$" <<<"$got"
     check "$name: arms last" test "$(tail -n 1 <<<"$got")" = armed
-    if [ -z "$at" ]; then
+    if [ "$outcome" = runs ]; then
+      :
+    elif [ -z "$at" ]; then
       check "$name: no web view is ready" lacks ' ready$' "$got"
     else
       check "$name: the first screen keeps its web view" grep -q '^web view 0 ready$' <<<"$got"
@@ -197,16 +203,20 @@ while IFS='|' read -r step at dll line outcome; do
     fi
   fi
 done <<'EOF'
-               |   | empty    | web view 0: error calling Webview2Loader: .+                        | exit 1
-               |   | noexport | web view 0: error calling Webview2Loader: .+                        | exit 1
-loader         |   | standin  | web view 0: error calling Webview2Loader: .+                        | exit 1
-environment    |   | standin  | web view 0: failed to create WebView2 environment: .+               | still
-controller     |   | standin  | web view 0: error creating controller with 80004005: .+             | exit 1
-no-controller2 |   | standin  | web view 0 failed: the controller lacks ICoreWebView2Controller2   | still
-script         |   | standin  | web view 0: .+                                                      | exit 1
-bounds         |   | standin  | web view 0: .+                                                      | exit 1
-environment    | 1 | standin  | web view 1: failed to create WebView2 environment: .+               | still
-no-controller2 | 1 | standin  | web view 1 failed: the controller lacks ICoreWebView2Controller2   | still
+               |   | empty    |         | web view 0: error calling Webview2Loader: .+                      | exit 1
+               |   | noexport |         | web view 0: error calling Webview2Loader: .+                      | exit 1
+loader         |   | standin  |         | web view 0: error calling Webview2Loader: .+                      | exit 1
+version        |   | standin  |         | web view 0: error getting Webview2 runtime version: .+            | exit 1
+environment    |   | standin  |         | web view 0: failed to create WebView2 environment: .+             | still
+controller     |   | standin  |         | web view 0: error creating controller with 80004005: .+           | exit 1
+no-controller2 |   | standin  |         | web view 0 failed: the controller lacks ICoreWebView2Controller2 | still
+script         |   | standin  |         | web view 0: .+                                                    | exit 1
+bounds         |   | standin  |         | web view 0: .+                                                    | exit 1
+navigate       |   | standin  |         | web view 0: .+                                                    | exit 1
+post           |   | standin  | message | web view 0: .+                                                    | exit 1
+post-pending   |   | standin  | message | page 0: hello from the page                                       | runs
+environment    | 1 | standin  |         | web view 1: failed to create WebView2 environment: .+             | still
+no-controller2 | 1 | standin  |         | web view 1 failed: the controller lacks ICoreWebView2Controller2 | still
 EOF
 cp "$work/dlls/standin.dll" "$standin"
 

@@ -11,8 +11,10 @@
 //
 // Steered by the environment:
 //   STANDIN_TRACE     the trace file (appended); the scripts go beside it as TRACE.N-K.js
-//   STANDIN_FAIL      loader | environment | controller | no-controller3 | no-controller2 |
-//                     script | bounds: the step that fails
+//   STANDIN_FAIL      loader | version | environment | controller | no-controller3 |
+//                     no-controller2 | script | bounds | navigate | post | post-pending: the
+//                     step that fails ("version" spoils the runtime's registry value just
+//                     before the saver reads it again; the test restores it)
 //   STANDIN_FAIL_AT   only on this creation (counted from 0); every creation without it
 //   STANDIN_EVENTS    after each navigation, in order: message, object, permission,
 //                     process-failed, full-screen (comma-separated)
@@ -333,6 +335,7 @@ void raise(webView* web, const std::string& event) {
 // The core web view.
 HRESULT STDMETHODCALLTYPE navigate(object* self, LPCWSTR uri) {
   note(self->index, "Navigate %s", utf8(uri).c_str());
+  if (fails("navigate", self->index)) return E_FAIL;
   webView* web = of(self);
   later([web] {
     object* args = make("navigation", web->index, {}, {});
@@ -360,6 +363,8 @@ HRESULT STDMETHODCALLTYPE addScript(object* self, LPCWSTR script, IUnknown* hand
 
 HRESULT STDMETHODCALLTYPE postWebMessageAsString(object* self, LPCWSTR message) {
   note(self->index, "PostWebMessageAsString %s", utf8(message).c_str());
+  if (fails("post", self->index)) return E_FAIL;
+  if (fails("post-pending", self->index)) return HRESULT_FROM_WIN32(ERROR_IO_PENDING);
   return S_OK;
 }
 
@@ -441,6 +446,18 @@ HRESULT STDMETHODCALLTYPE createController(object* self, HWND parent, IUnknown* 
   return S_OK;
 }
 
+// Makes the stable channel's machine value a number: the version query that follows fails.
+void spoilRegistration() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE,
+                    L"Software\\Microsoft\\EdgeUpdate\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}",
+                    0, KEY_SET_VALUE | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
+    return;
+  DWORD number = 1;
+  RegSetValueExW(key, L"EBWebView", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+  RegCloseKey(key);
+}
+
 // Reads one of the options' strings (slot 3, 5 or 7) and frees it as the caller must.
 std::string optionText(IUnknown* options, int slotNumber, bool& present) {
   using getSlot = HRESULT(STDMETHODCALLTYPE*)(IUnknown*, LPWSTR*);
@@ -476,6 +493,7 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironm
        targetText.c_str(), argumentsText.c_str(), languageText.c_str(), singleSignOn);
   if (!target) return E_INVALIDARG;  // as the runtime refuses a missing target version
   if (fails("loader", index)) return E_ACCESSDENIED;
+  if (fails("version", index)) spoilRegistration();
 
   auto* web = new webView{index, nullptr, nullptr, nullptr};
   web->environment = make("environment", index, {&environmentIid}, {{3, slot(&createController)}});
