@@ -1,107 +1,318 @@
-// Print page benchmark, in headless Chromium (software WebGL) at a 1280 × 800 window:
-//  - the median frame time while laying (inks rising, every take computed) and while showing
-//    (every ink laid), against a baseline page drawing a canvas of the same size with a shader
-//    that only samples one texture;
-//  - the time from navigation to the first drawn frame (window.__frames reaching 1).
-// Each frame is timed to the end of its drawing: after every animation frame a one-pixel read
-// waits for the GPU process to finish it.
+// Print page benchmark, in headless Chromium (software WebGL, the renderer a web view falls back to
+// on virtual machines, remote desktops and blocklisted GPUs). The page is measured against the
+// reference copy of it kept in reference.html (served beside it as /reference-print.html), in one
+// run, so that the ratios hold on a shared, busy machine:
+//  - the cost of a drawn frame of every view at 1920 × 1080, while laying (inks rising, the takes
+//    mottled) and while showing (every ink laid), with a one-texture baseline as the floor;
+//  - the GPU-process time per second of saver time over a whole cycle of the series: the frames
+//    each copy draws in saver mode under the host's frame limiter, counted on a fake clock (with the
+//    draw calls left out, so the count runs fast), times the cost of each frame measured above;
+//  - the time from navigation to the first drawn frame (each load in a fresh browser, so no shader
+//    cache helps), and its breakdown from one instrumented load of each copy;
+//  - that a still and a paused print draw nothing after their first frame over 10 s;
+//  - that the picture is the reference copy's: read-back pixels of every view at chosen states.
+// Each frame is timed to the end of its drawing: after every animation frame a one-pixel read waits
+// for the GPU process to finish it.
 //
-//   node bench/page/bench.mjs <page address> [view]
+//   node bench/page/bench.mjs <page address> [view id or n | all] [parts, e.g. first,cost]
 //
 // bench/page/run.sh starts the server and passes the address.
 
 import { readFileSync } from 'node:fs';
 import { launch } from '../../tests/page/harness.mjs';
+import { REFERENCE, STATES, compareView } from '../../tests/page/pictures.mjs';
 
 const BASELINE = readFileSync(new URL('./baseline.html', import.meta.url));
+const LIMITER = readFileSync(new URL('../../webview/scripts/limiter.js', import.meta.url), 'utf8');
 
-const [pageUrl, view = '1'] = process.argv.slice(2);
-if (!pageUrl) { console.error('usage: node bench.mjs <page address> [view]'); process.exit(2); }
-const FRAMES = 10;
-const ROUNDS = 2;
-const WINDOW = { width: 1280, height: 800 };
+const [pageUrl, only = 'all', parts = 'first,cost,cycle,idle,picture'] = process.argv.slice(2);
+if (!pageUrl) { console.error('usage: node bench.mjs <page address> [view | all] [first,cost,cycle,idle,picture]'); process.exit(2); }
+const want = (part) => parts.split(',').includes(part);
+// The saver's screen, where the frames of a cycle are counted (what is drawn depends on the
+// canvas's size); the cost of a frame is measured in a smaller window, as it grows with the pixel
+// count alike for both copies, and the pictures in a smaller one still.
+const WINDOW = { width: 1920, height: 1080 };
+const COST = { width: 1280, height: 800 };
+const PICTURE = { width: 800, height: 500 };
+const FRAMES = 3;
+const LOADS = 3;
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[s.length >> 1]; };
+const f1 = (x) => x.toFixed(1);
+const started = Date.now();
+
+// The two copies of the page: `mine` at its own address, `ref` the reference copy beside it.
+const COPIES = {
+  mine: { url: pageUrl, name: 'page' },
+  ref: { url: new URL('/reference-print.html', pageUrl).href, name: 'reference' },
+};
+
+// Opens a copy of the page (or, with copy null, the address in query) in a new context.
+async function open(browser, copy, query, { viewport = WINDOW, init = [] } = {}) {
+  const context = await browser.newContext({ viewport });
+  const page = await context.newPage();
+  for (const script of init) await page.addInitScript(script);
+  await page.route('**/reference-print.html*', (r) => r.fulfill({ body: REFERENCE, contentType: 'text/html' }));
+  await page.route('**/bench-baseline.html*', (r) => r.fulfill({ body: BASELINE, contentType: 'text/html' }));
+  await page.goto(copy ? `${COPIES[copy].url}?${query}` : query);
+  page.done = () => context.close();
+  return page;
+}
 
 // Frame times in ms over n frames: the rAF-to-rAF time with a blocking read after each frame.
+// A page that skips unchanged frames is made to draw every one (invalidate), as the cost of a
+// drawn frame is what is timed.
 function timeFrames(page, n) {
   return page.evaluate((n) => new Promise((done) => {
     const gl = document.getElementById('gl').getContext('webgl2');
     const px = new Uint8Array(4), times = [];
     let prev = 0;
-    const tick = (now) => {
+    const tick = () => {
       gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);
       const t = performance.now();
       if (prev) times.push(t - prev);
       prev = t;
+      if (typeof invalidate === 'function') invalidate();
       if (times.length < n) requestAnimationFrame(tick); else done(times);
     };
     requestAnimationFrame(tick);
   }), n);
 }
 
-async function firstFrame(browser, url) {
-  const context = await browser.newContext({ viewport: WINDOW });
-  const page = await context.newPage();
-  // Note the moment the page first counts a drawn frame, measured from the navigation's start.
-  await page.addInitScript(() => {
+// Notes when the page first counts a drawn frame, from the navigation's start.
+function noteFirstFrame() {
+  let n = 0;
+  Object.defineProperty(window, '__frames', {
+    configurable: true,
+    get: () => n,
+    set: (v) => { n = v; if (v >= 1 && window.__firstAt === undefined) window.__firstAt = performance.now(); },
+  });
+}
+
+// Times the stages of the first print, for the breakdown: every stage's calls are made to finish
+// before they return (so this load is slower than the others, and is not the one timed).
+function noteStages() {
+  const spans = window.__stages = { fetch: [], decode: [], upload: [], compile: [], draw: [] };
+  const note = (k, t0) => spans[k].push([t0, performance.now()]);
+  const wrapAsync = (obj, name, k) => {
+    const f = obj[name];
+    obj[name] = function (...a) { const t0 = performance.now(); return f.apply(this, a).finally(() => note(k, t0)); };
+  };
+  wrapAsync(window, 'createImageBitmap', 'decode');
+  wrapAsync(HTMLImageElement.prototype, 'decode', 'decode');
+  const GL = WebGL2RenderingContext.prototype;
+  const wrapGL = (name, k, sync) => {
+    const f = GL[name];
+    GL[name] = function (...a) {
+      const t0 = performance.now();
+      const out = f.apply(this, a);
+      const kind = typeof k === 'function' ? k.call(this, a) : k;
+      if (kind) { sync(this, out); note(kind, t0); }
+      return out;
+    };
+  };
+  const finish = (gl) => gl.finish();
+  wrapGL('texImage2D', (a) => (a.length === 6 && a[5].width > 1 ? 'upload' : null), finish);
+  wrapGL('compileShader', 'compile', finish);
+  wrapGL('linkProgram', 'compile', finish);
+  // A draw into one scissored pixel builds a program's pipeline ahead of time.
+  wrapGL('drawArrays', function () {
+    if (window.__frames > 0) return null;
+    return this.isEnabled(this.SCISSOR_TEST) ? 'compile' : 'draw';
+  }, (gl) => { const px = new Uint8Array(4); gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px); });
+}
+
+async function firstFrame(copy, view, stages) {
+  const browser = await launch();
+  try {
+    const page = await open(browser, copy, `view=${view}`, { init: stages ? [noteFirstFrame, noteStages] : [noteFirstFrame] });
+    await page.waitForFunction(() => window.__firstAt !== undefined, null, { timeout: 300000, polling: 50 });
+    const at = await page.evaluate(() => window.__firstAt);
+    if (!stages) return at;
+    return await page.evaluate((at) => {
+      const out = { total: at };
+      for (const [k, spans] of Object.entries(window.__stages)) {
+        out[k] = { busy: spans.reduce((s, [a, b]) => s + b - a, 0), end: Math.max(0, ...spans.map(([, b]) => b)) };
+      }
+      const webp = performance.getEntriesByType('resource').filter((e) => e.name.includes('.webp'));
+      out.fetch = { busy: Math.max(0, ...webp.map((e) => e.responseEnd)) - Math.min(...webp.map((e) => e.startTime)), end: Math.max(0, ...webp.map((e) => e.responseEnd)) };
+      return out;
+    }, at);
+  } finally {
+    await browser.close();
+  }
+}
+
+// The cost of a drawn frame of a view, laying and showing, in ms.
+async function frameCost(browser, copy, view) {
+  const page = await open(browser, copy, `view=${view}&hold=600`, { viewport: COST });
+  await page.waitForFunction(() => window.__frames > 0, null, { timeout: 300000 });
+  const size = await page.evaluate(() => {
+    paused = true;
+    phase = 'lay';
+    tPhase = 0.5 * LAY;
+    const c = document.getElementById('gl');
+    return { w: c.width, h: c.height, id: views[cur].id, stamp: DOC.stamp || '' };
+  });
+  await timeFrames(page, 1); // the programs built
+  const laying = median(await timeFrames(page, FRAMES));
+  await page.evaluate(() => { phase = 'show'; tPhase = 0; });
+  await timeFrames(page, 1);
+  const showing = median(await timeFrames(page, FRAMES));
+  await page.done();
+  return { laying, showing, ...size };
+}
+
+async function baselineCost(browser, size) {
+  const img = new URL(`data/views/${size.id}/a.webp?${size.stamp}`, pageUrl).href;
+  const page = await open(browser, null, `${new URL('/bench-baseline.html', pageUrl).href}?w=${size.w}&h=${size.h}&img=${encodeURIComponent(img)}`, { viewport: COST });
+  await page.waitForFunction(() => window.__frames > 0, null, { timeout: 60000 });
+  await timeFrames(page, 1);
+  const t = median(await timeFrames(page, FRAMES));
+  await page.done();
+  return t;
+}
+
+// The frames a copy draws over one cycle of the series in saver mode, under the host's limiter, on
+// a fake clock; the draw calls themselves are left out. Returns, per view id, the frames drawn while
+// inks change or the print waits (`full`) and while it is held (`show`), and the seconds the cycle took.
+async function cycleFrames(browser, copy) {
+  const skipDraws = () => { WebGL2RenderingContext.prototype.drawArrays = function () {}; };
+  const countFrames = () => {
     let n = 0;
+    window.__drawn = {};
     Object.defineProperty(window, '__frames', {
       configurable: true,
       get: () => n,
-      set: (v) => { n = v; if (v >= 1 && window.__firstAt === undefined) window.__firstAt = performance.now(); },
+      set: (v) => {
+        n = v;
+        const id = views[shown].id, k = phase === 'show' ? 'show' : 'full';
+        window.__drawn[id] ??= { full: 0, show: 0 };
+        window.__drawn[id][k]++;
+      },
     });
-  });
-  await page.goto(url);
-  await page.waitForFunction(() => window.__firstAt !== undefined, null, { timeout: 60000 });
-  const at = await page.evaluate(() => window.__firstAt);
-  return { page, context, at };
+  };
+  const context = await browser.newContext({ viewport: WINDOW });
+  const page = await context.newPage();
+  await page.route('**/reference-print.html*', (r) => r.fulfill({ body: REFERENCE, contentType: 'text/html' }));
+  await page.clock.install({ time: 0 });
+  await page.clock.pauseAt(1000);
+  for (const s of [LIMITER, `(${skipDraws})()`, `(${countFrames})()`]) await page.addInitScript(s);
+  await page.goto(`${COPIES[copy].url}?screensaver=1`);
+  const wait = () => page.waitForTimeout(20);
+  while (!(await page.evaluate(() => typeof phase !== 'undefined' && phase === 'lay'))) { await page.clock.runFor(50); await wait(); }
+  await page.evaluate(() => { window.__drawn = {}; window.__t0 = clock; });
+  // One pass of the series, back to the first view's lay.
+  const count = await page.evaluate(() => views.length);
+  let seen = 0, was = 0;
+  for (let guard = 0; guard < 20000 && seen < count; guard++) {
+    await page.clock.runFor(500);
+    const [c, ph] = await page.evaluate(() => [shown, phase]);
+    if (ph === 'wait') await wait();
+    if (c !== was) { seen++; was = c; }
+  }
+  const got = await page.evaluate(() => ({ drawn: window.__drawn, seconds: clock - window.__t0 }));
+  await context.close();
+  return got;
+}
+
+// Draws over 10 s of a still print and of a paused one, after their first frame.
+async function idleDraws(browser, copy) {
+  const out = {};
+  for (const [what, query, act] of [['still', 'still', null], ['paused', 'hold=600', () => { paused = true; }]]) {
+    const page = await open(browser, copy, query, { viewport: { width: 640, height: 400 } });
+    await page.waitForFunction(() => window.__frames > 0 && phase !== 'lay', null, { timeout: 300000 });
+    if (act) await page.evaluate(act);
+    await page.waitForTimeout(200);
+    const from = await page.evaluate(() => window.__frames);
+    await page.waitForTimeout(10000);
+    out[what] = (await page.evaluate(() => window.__frames)) - from;
+    await page.done();
+  }
+  return out;
 }
 
 const browser = await launch();
 try {
-  const url = `${pageUrl}?view=${encodeURIComponent(view)}`;
-  const starts = [];
-  for (let i = 0; i < 3; i++) {
-    const { context, at } = await firstFrame(browser, url);
-    starts.push(at);
-    await context.close();
+  const probe = await open(browser, 'mine', 'still');
+  await probe.waitForFunction(() => views.length > 0, null, { timeout: 60000 });
+  const all = await probe.evaluate(() => views.map((v) => ({ id: v.id, n: v.n, fx: v.fx || {} })));
+  await probe.done();
+  const list = only === 'all' ? all : all.filter((v) => v.id === only || String(v.n) === only);
+  if (!list.length) throw new Error(`no view ${only}`);
+  const first = list[0].id;
+
+  console.log('print page against its reference copy, software WebGL');
+  if (want('first')) {
+  console.log(`\nnavigation to first drawn frame at ${WINDOW.width} x ${WINDOW.height} (each load in a fresh browser):`);
+  const starts = { mine: [], ref: [] };
+  for (let i = 0; i < LOADS; i++) for (const c of ['ref', 'mine']) starts[c].push(await firstFrame(c, first, false));
+  const fm = median(starts.mine), fr = median(starts.ref);
+  for (const c of ['ref', 'mine']) console.log(`  ${COPIES[c].name.padEnd(9)} median ${median(starts[c]).toFixed(0)} ms (${starts[c].map((x) => x.toFixed(0)).join(', ')})`);
+  console.log(`  ratio ${(fm / fr).toFixed(2)} (goal <= 0.6)`);
+  console.log('  breakdown, one load each with every stage made to finish (busy ms / done at ms):');
+  for (const c of ['ref', 'mine']) {
+    const b = await firstFrame(c, first, true);
+    const part = (k) => `${k} ${b[k].busy.toFixed(0)}/${b[k].end.toFixed(0)}`;
+    console.log(`  ${COPIES[c].name.padEnd(9)} ${['fetch', 'decode', 'upload', 'compile', 'draw'].map(part).join(', ')}; first frame at ${b.total.toFixed(0)}`);
+  }
   }
 
-  // Rounds of print page then baseline, one page at a time; the best round of each counts, as
-  // the machine is shared and a busy moment only ever makes a frame slower.
-  let laying = Infinity, showing = Infinity, baseline = Infinity, info;
-  for (let round = 0; round < ROUNDS; round++) {
-    const { page, context } = await firstFrame(browser, url);
-    info = await page.evaluate(() => {
-      paused = true;
-      const c = document.getElementById('gl');
-      return { w: c.width, h: c.height, id: views[cur].id, stamp: DOC.stamp || '' };
-    });
-    await page.evaluate(() => { phase = 'lay'; tPhase = 0.5 * LAY; });
-    laying = Math.min(laying, median(await timeFrames(page, FRAMES)));
-    await page.evaluate(() => { phase = 'show'; tPhase = 0; });
-    showing = Math.min(showing, median(await timeFrames(page, FRAMES)));
-    await context.close();
-
-    const base = new URL('/bench-baseline.html', pageUrl).href;
-    const img = new URL(`data/views/${info.id}/a.webp?${info.stamp}`, pageUrl).href;
-    const bctx = await browser.newContext({ viewport: WINDOW });
-    const bpage = await bctx.newPage();
-    // The baseline is served as if from the page's own server, so its texture is same-origin.
-    await bpage.route('**/bench-baseline.html*', (r) => r.fulfill({ body: BASELINE, contentType: 'text/html' }));
-    await bpage.goto(`${base}?w=${info.w}&h=${info.h}&img=${encodeURIComponent(img)}`);
-    await bpage.waitForFunction(() => window.__frames > 0, null, { timeout: 60000 });
-    baseline = Math.min(baseline, median(await timeFrames(bpage, FRAMES)));
-    await bctx.close();
+  const cost = {};
+  if (want('cost') || want('cycle')) {
+  console.log(`\ncost of a drawn frame at ${COST.width} x ${COST.height} (median of ${FRAMES}, ms):`);
+  console.log('  view        laying: ref   page  ratio   showing: ref   page  ratio');
+  let size = null;
+  for (const v of list) {
+    const r = await frameCost(browser, 'ref', v.id);
+    const m = await frameCost(browser, 'mine', v.id);
+    size = m;
+    cost[v.id] = { ref: r, mine: m };
+    console.log(`  ${v.id.padEnd(10)} ${f1(r.laying).padStart(12)} ${f1(m.laying).padStart(6)} ${(m.laying / r.laying).toFixed(2).padStart(6)} ${f1(r.showing).padStart(14)} ${f1(m.showing).padStart(6)} ${(m.showing / r.showing).toFixed(2).padStart(6)}`);
+  }
+  const worst = (k) => Math.max(...list.map((v) => cost[v.id].mine[k] / cost[v.id].ref[k]));
+  console.log(`  worst ratio: laying ${worst('laying').toFixed(2)} (goal <= 0.75), showing ${worst('showing').toFixed(2)} (goal <= 0.6)`);
+  const base = await baselineCost(browser, size);
+  console.log(`  baseline (one texture sample per pixel, canvas ${size.w} x ${size.h}): ${f1(base)} ms`);
   }
 
-  const f = (x) => x.toFixed(1).padStart(7);
-  console.log(`view ${info.id}, window ${WINDOW.width} x ${WINDOW.height}, canvas ${info.w} x ${info.h}, median of ${FRAMES} frames, best of ${ROUNDS} rounds`);
-  console.log(`median frame, laying:   ${f(laying)} ms   ${(laying / baseline).toFixed(2)} x baseline`);
-  console.log(`median frame, showing:  ${f(showing)} ms   ${(showing / baseline).toFixed(2)} x baseline`);
-  console.log(`median frame, baseline: ${f(baseline)} ms   (one texture sample per pixel)`);
-  console.log(`laying / showing: ${(laying / showing).toFixed(2)}`);
-  console.log(`navigation to first drawn frame: median ${median(starts).toFixed(0)} ms (${starts.map((x) => x.toFixed(0)).join(', ')})`);
+  if (only === 'all' && want('cycle')) {
+    console.log(`\nGPU-process time per second of saver time, one cycle of the series at ${WINDOW.width} x ${WINDOW.height}\n(frames counted there, each at the cost measured above):`);
+    const gpu = {};
+    for (const c of ['ref', 'mine']) {
+      const { drawn, seconds } = await cycleFrames(browser, c);
+      let ms = 0, full = 0, show = 0;
+      for (const [id, d] of Object.entries(drawn)) {
+        ms += d.full * cost[id][c].laying + d.show * cost[id][c].showing;
+        full += d.full;
+        show += d.show;
+      }
+      gpu[c] = ms / seconds;
+      console.log(`  ${COPIES[c].name.padEnd(9)} ${seconds.toFixed(0)} s: ${full} frames laying, lifting or waiting, ${show} held; ${(gpu[c]).toFixed(0)} ms a second`);
+    }
+    console.log(`  ratio ${(gpu.mine / gpu.ref).toFixed(3)} (goal <= 0.2)`);
+  }
+
+  if (want('idle')) {
+  console.log('\ndraws after the first over 10 s:');
+  for (const c of ['mine', 'ref']) {
+    const d = await idleDraws(browser, c);
+    console.log(`  ${COPIES[c].name.padEnd(9)} still ${d.still}, paused ${d.paused}${c === 'mine' ? ' (goal 0, 0)' : ''}`);
+  }
+  }
+
+  if (want('picture')) {
+  console.log(`\npicture against the reference copy at ${PICTURE.width} x ${PICTURE.height}, ${STATES.length} states a view (worst level off in any channel):`);
+  let worstOff = 0;
+  for (const v of list) {
+    const rows = await compareView(browser, pageUrl, `view=${v.id}`, { viewport: PICTURE });
+    const w = Math.max(...rows.map((r) => r.worst));
+    worstOff = Math.max(worstOff, w);
+    const bad = rows.filter((r) => r.worst > 1).map((r) => `${r.what} ${r.worst} at ${r.at}`);
+    console.log(`  ${v.id.padEnd(10)} worst ${w}, pixels differing by 1 level ${rows.map((r) => r.differ).join('/')}${bad.length ? '; ' + bad.join(', ') : ''}${rows.errors.length ? '; errors: ' + rows.errors.join(' | ') : ''}`);
+  }
+  console.log(`  worst ${worstOff} (goal <= 1)`);
+  }
+  console.log(`\nrun time ${((Date.now() - started) / 1000).toFixed(0)} s`);
 } finally {
   await browser.close();
 }

@@ -4,7 +4,7 @@
 # otherwise with the page tests' node server, over web/data/views when the series is there and
 # over the tests' fixture when not, and says which.
 #
-#   bash bench/page/run.sh [view]
+#   bash bench/page/run.sh [view]   (every view when none is given)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund
@@ -15,7 +15,7 @@ trap cleanup EXIT
 
 start() { "$@" >"$out" 2>&1 & pid=$!; for _ in $(seq 50); do grep -q '^http' "$out" && return 0; sleep 0.1; done; return 1; }
 
-url=; view=${1:-1}
+url=; view=${1:-all}
 if [ -x build/linux/divoz-serve ] && start build/linux/divoz-serve; then
   url=$(grep -m1 '^http' "$out")
   if curl -sf -o /dev/null "${url%/*}/data/views/views.json"; then
@@ -33,6 +33,7 @@ if [ -z "$url" ]; then
   start node tests/page/serve.mjs
   url=$(grep -m1 '^http' "$out")
   echo "server: tests/page/serve.mjs over the test fixture (no development server with the series)"
-  view=${1:-rim}
+  view=${1:-all}
 fi
-node bench/page/bench.mjs "$url" "$view"
+# Niced: the machine is often shared with builds and tests.
+nice -n 10 node bench/page/bench.mjs "$url" "$view"
