@@ -196,7 +196,7 @@ while IFS='|' read -r step at dll events line outcome; do
     if [ "$outcome" = runs ]; then
       :
     elif [ -z "$at" ]; then
-      check "$name: no web view is ready" lacks ' ready$' "$got"
+      check "$name: no web view is ready" lacks '^web view [0-9]+ ready$' "$got"
     else
       check "$name: the first screen keeps its web view" grep -q '^web view 0 ready$' <<<"$got"
       check "$name: the first screen navigates" grep -q '^0 Navigate ' "$trace"
@@ -208,6 +208,8 @@ done <<'EOF'
 loader         |   | standin  |         | web view 0: error calling Webview2Loader: .+                      | exit 1
 version        |   | standin  |         | web view 0: error getting Webview2 runtime version: .+            | exit 1
 environment    |   | standin  |         | web view 0: failed to create WebView2 environment: .+             | still
+quit           |   | standin  |         | web view 0 failed: the message loop ended before the web view was ready | still
+create-controller | | standin |         | web view 0: .+                                                    | exit 1
 controller     |   | standin  |         | web view 0: error creating controller with 80004005: .+           | exit 1
 no-controller2 |   | standin  |         | web view 0 failed: the controller lacks ICoreWebView2Controller2 | still
 script         |   | standin  |         | web view 0: .+                                                    | exit 1

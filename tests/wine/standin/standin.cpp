@@ -11,9 +11,10 @@
 //
 // Steered by the environment:
 //   STANDIN_TRACE     the trace file (appended); the scripts go beside it as TRACE.N-K.js
-//   STANDIN_FAIL      loader | version | environment | controller | no-controller3 |
-//                     no-controller2 | script | bounds | navigate | post | post-pending: the
-//                     step that fails ("version" spoils the runtime's registry value just
+//   STANDIN_FAIL      loader | version | environment | quit | create-controller | controller |
+//                     no-controller3 | no-controller2 | script | bounds | navigate | post |
+//                     post-pending: the step that fails ("quit" posts WM_QUIT to the caller
+//                     instead of completing) ("version" spoils the runtime's registry value just
 //                     before the saver reads it again; the test restores it)
 //   STANDIN_FAIL_AT   only on this creation (counted from 0); every creation without it
 //   STANDIN_EVENTS    after each navigation, in order: message, object, permission,
@@ -434,6 +435,7 @@ object* makeController(int index) {
 // The environment.
 HRESULT STDMETHODCALLTYPE createController(object* self, HWND parent, IUnknown* completed) {
   note(self->index, "CreateCoreWebView2Controller parent %s", IsWindow(parent) ? "a window" : "no window");
+  if (fails("create-controller", self->index)) return E_FAIL;
   webView* web = of(self);
   completed->AddRef();
   later([web, completed] {
@@ -501,6 +503,10 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironm
   web->core = makeCore(index);
   webViews.push_back(web);
 
+  if (fails("quit", index)) {
+    PostQuitMessage(0);
+    return S_OK;
+  }
   completed->AddRef();
   later([web, completed] {
     if (fails("environment", web->index))
