@@ -128,15 +128,23 @@ async function firstFrame(copy, view, stages) {
     await page.waitForFunction(() => window.__firstAt !== undefined, null, { timeout: 300000, polling: 50 });
     const at = await page.evaluate(() => window.__firstAt);
     if (!stages) return at;
-    return await page.evaluate((at) => {
+    return await page.evaluate(([at, view]) => {
+      // The time some span of a stage was under way (spans of one stage may overlap), and its end.
+      const stage = (spans) => {
+        let busy = 0, reach = -Infinity;
+        for (const [a, b] of [...spans].sort((x, y) => x[0] - y[0])) {
+          busy += Math.max(0, b - Math.max(a, reach));
+          reach = Math.max(reach, b);
+        }
+        return { busy, end: Math.max(0, reach) };
+      };
       const out = { total: at };
-      for (const [k, spans] of Object.entries(window.__stages)) {
-        out[k] = { busy: spans.reduce((s, [a, b]) => s + b - a, 0), end: Math.max(0, ...spans.map(([, b]) => b)) };
-      }
-      const webp = performance.getEntriesByType('resource').filter((e) => e.name.includes('.webp'));
-      out.fetch = { busy: Math.max(0, ...webp.map((e) => e.responseEnd)) - Math.min(...webp.map((e) => e.startTime)), end: Math.max(0, ...webp.map((e) => e.responseEnd)) };
+      for (const [k, spans] of Object.entries(window.__stages)) out[k] = stage(spans.filter(([a]) => a <= at));
+      // Only the first view's images: the next view's are fetched once its print begins.
+      const webp = performance.getEntriesByType('resource').filter((e) => e.name.includes(`/views/${view}/`));
+      out.fetch = stage(webp.map((e) => [e.startTime, e.responseEnd]));
       return out;
-    }, at);
+    }, [at, view]);
   } finally {
     await browser.close();
   }

@@ -33,7 +33,8 @@ try {
     const context = await browser.newContext({ viewport });
     const page = await context.newPage();
     await page.goto(server.page(query));
-    await page.waitForFunction(() => window.__frames > 1, null, { timeout: 30000 });
+    // A still print draws its first frame and then only what changes.
+    await page.waitForFunction(() => window.__frames >= 1, null, { timeout: 30000 });
     await page.waitForTimeout(700); // the seal and the leaf fade and slide in
     const file = join(OUT, `${name}.png`);
     await page.screenshot({ path: file });
