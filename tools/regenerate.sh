@@ -13,7 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake --preset linux -B "$build" >/dev/null
-cmake --build "$build" --target cutter -j2 >/dev/null
+cmake --build "$build" --target cutter divoz-validate -j2 >/dev/null
 
 echo "regenerate: cutting the views"
 /usr/bin/time -v -o "$work/time.txt" "$build/tools/cutter/cutter" "$work/views"
@@ -30,6 +30,9 @@ if [ "$total" -gt "$BUDGET" ]; then
   echo "regenerate: block images over budget" >&2
   exit 1
 fi
+# what each layer shows once nearer layers are laid over it (the validator wants every layer at
+# 2 % of the set's area or more, the nearest at 8 % or more)
+"$build/tools/validate/divoz-validate" --shares "$out"
 
 if [ -f tools/still/make.sh ]; then
   echo "regenerate: the still picture"

@@ -55,6 +55,14 @@ break_tau()      { # solid ground as far as can be, on the nearest layer
   local f; f="$(id "$1" 0)/a.webp"; local at; at=$(bandPixel "$1" 0 "$(lastLayer "$1" 0)" 0)
   "$fixture" poke "$1/$f" $at r 255 && poke "$1" "$f" $at g 255; }
 break_cut()      { poke "$1" "$(id "$1" 1)/a.webp" $(bandPixel "$1" 1 1 0) r 252; }
+# A layer's band with no ground at all: its coverage cleared, pad rows included.
+clear_band()     { # view index, layer index
+  local w; w=$(ask "$1" 'd.wide.size[0]')
+  local at; at=$(ask "$1" "(l=>[l.ox||0,l.oy,l.h+2].join(' '))(d.wide.views[$2].layers[$3])")
+  set -- "$1" "$2" $at
+  poke "$1" "$(id "$1" "$2")/a.webp" "$3" "$4" r 0 "$w" "$5"; }
+break_thin()     { clear_band "$1" 2 1; }
+break_fore()     { clear_band "$1" 0 "$(lastLayer "$1" 0)"; }
 break_stray()    { mkdir -p "$1/old-view" && touch "$1/old-view/a.webp"; }
 break_lossy()    { local f; f="$1/$(id "$1" 2)/c.webp"
   dwebp -quiet "$f" -ppm -o "$work/c.ppm" && cwebp -quiet -q 90 "$work/c.ppm" -o "$f" && rebytes "$1"; }
@@ -74,6 +82,8 @@ cases=(
   "tau|tau falls from the nearer layer to the farther"
   "lossy|should be a lone lossless \"VP8L\" chunk"
   "cut|coverage 252 on the band's first row: the ground is cut off there"
+  "thin|layer 1 shows 0.0 % of the set's area once nearer layers are laid"
+  "fore|the nearest layer shows 0.0 % of the set's area"
   "stray|old-view: is not part of the series"
 )
 for row in "${cases[@]}"; do

@@ -40,8 +40,10 @@ struct scene {
   float water = -1e9f;   // height of still or running water, m
   float datum = 0;       // elevation of height 0 above the sea, m
   float maxH = 0;        // the highest ground anywhere, for ending column marches early
-  float lowGround = 0;   // the lowest ground: the floor that low sun leaves in shadow first
   std::vector<arch> arches;
+  // a granite monolith whose front stands sheer: the middle of its foot, its half width, and
+  // its height over the ground (0 for none)
+  float faceX = 0, faceZ = 0, faceHalf = 0, faceTop = 0;
 };
 
 // One set's camera: the eye looks level along +z; y grows downward on the blocks.
@@ -94,6 +96,7 @@ int hourIndex(const std::string& hour);
 
 float groundAt(const scene& s, float x, float z, float foot, bool* wet = nullptr);
 float formAt(const scene& s, float x, float z);
+float coarseGroundAt(const scene& s, float x, float z);
 float archDistance(const arch& a, float x, float y, float z);
 scene makeScene(motif kind);
 camera makeCamera(const scene& s, bool upright);

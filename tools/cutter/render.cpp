@@ -1,35 +1,22 @@
 // Cutting a view into layers: every layer is rendered on its own, column by column, with its
 // near clip pulled in front of its cut so that the ground a nearer layer hides is there when
-// the eye moves. Then each layer's ground becomes the channels of its block images.
+// the eye moves. Then each layer's ground becomes the channels of its block images. The trees
+// planted on a layer are in trees.cpp.
 #include <algorithm>
 #include <cmath>
 
 #include "cutter.h"
+#include "layers.h"
 #include "noise.h"
 
 namespace {
 
-constexpr int SUB = 3;                 // sub-columns per pixel column, for antialiased edges
 constexpr float STEP = 0.0022f;        // march step as a fraction of the distance
 constexpr float NEAR_MARGIN = 0.8f;    // a layer starts this fraction of the way to its cut
 constexpr float EDGE_JUMP = 1.18f;     // a depth jump this large behind a crest is an outline
-constexpr int SHIFT_REACH = 72;        // most block pixels a layer moves sideways (drift + drag)
-constexpr float DEG = 57.29578f;
-
-// Where a ray from the eye meets the ground, for every pixel of a layer.
-struct layerHits {
-  int W = 0, H = 0;
-  std::vector<float> z, x, h;
-  std::vector<uint8_t> wet, filled;
-  std::vector<float> rock;             // coverage by an arch standing in front of the ground
-  std::vector<float> rockNormal;       // the arch's surface normal where it shows, 3 a pixel
-  std::vector<float> top[SUB];        // continuous top of the ground per sub-column
-  std::vector<uint8_t> cutTop;        // the top is the layer's far cut, not a crest
-  struct edge { int c; float y, z; };
-  std::vector<edge> edges;             // crests with much farther ground right behind them
-};
-
-float rowOf(const scene& s, const camera& cam, float h, float z) { return cam.vpy - cam.f * (h - s.eyeH) / z; }
+constexpr double NEAR_SHARE = 0.11;    // the nearest layer's aim: this share of the set's area at rest
+constexpr double MIN_SHARE = 0.035;    // every other layer's aim
+constexpr float SHADOW_REACH = 9000;   // metres of ground, toward the sun, that may cast a shadow
 
 // Where the ray through set point (px, py) meets an arch between distances z0 and z1: the
 // distance, or 0 for no hit.
@@ -170,51 +157,80 @@ layerHits marchLayer(const scene& s, const camera& cam, float z0, float z1, bool
   return L;
 }
 
-// Cuts between layers, roughly even in log distance, each moved to where the least ground
-// stands right behind it: just behind crests, so that layer tops are real outlines.
-std::vector<float> chooseCuts(const scene& s, const camera& cam, int count, float* farOut) {
+// Cuts between layers. The ground the eye sees at rest is measured as area per bin of log
+// distance; each cut then lies near an even step of a measure that is half that area and half
+// log distance, so that every layer carries ground that shows and none is a sliver, and the
+// nearest layer holds a foreground. Within its reach a cut moves to where the least ground
+// shows right behind it: just behind crests, so that layer tops are real outlines.
+std::vector<float> chooseCuts(const scene& s, const camera& cam, int count, float* farOut, float* firstOut) {
   constexpr int BINS = 480;
   const float lnNear = std::log(s.zNear), lnFar = std::log(s.zFar);
-  std::vector<float> seen(BINS, 0);
+  std::vector<double> area(BINS, 0);
   float farthestSeen = s.zNear * 4;
   int probes = 0;
   for (int c = 4; c < cam.W; c += 12, probes++) {
     float ux = (c - cam.vpx) / cam.f;
-    float ybuf = static_cast<float>(cam.H) + 1;
-    std::vector<uint8_t> hit(BINS, 0);
+    float ybuf = static_cast<float>(cam.H);
     for (float z = s.zNear; z <= s.zFar; z += std::max(0.5f, z * STEP * 2)) {
       float y = rowOf(s, cam, groundAt(s, s.eyeX + ux * z, z, z / cam.f), z);
       if (y < ybuf) {
-        ybuf = y;
         int b = std::clamp(static_cast<int>((std::log(z) - lnNear) / (lnFar - lnNear) * BINS), 0, BINS - 1);
-        hit[b] = 1;
+        area[b] += ybuf - std::max(y, 0.0f);
+        ybuf = std::max(y, 0.0f);
         farthestSeen = std::max(farthestSeen, z);
       }
-      if (ybuf < 0 || rowOf(s, cam, s.maxH, z) >= ybuf) break;
+      if (ybuf <= 0 || rowOf(s, cam, s.maxH, z) >= ybuf) break;
     }
-    for (int b = 0; b < BINS; b++) seen[b] += hit[b];
   }
-  float lnSeen = std::log(std::min(s.zFar, farthestSeen));
+  // cumulative share of the set's area shown by ground nearer than each bin's far edge
+  std::vector<double> nearer(BINS, 0);
+  double total = 0;
+  int first = -1;
+  for (int b = 0; b < BINS; b++) {
+    area[b] /= static_cast<double>(probes) * cam.H;
+    total += area[b];
+    nearer[b] = total;
+    if (first < 0 && area[b] > 0) first = b;
+  }
+  auto lnAt = [&](int b) { return lnNear + (lnFar - lnNear) * (b + 1.0f) / BINS; };
+  float lnFirst = first < 0 ? lnNear : lnAt(first), lnSeen = std::log(std::min(s.zFar, farthestSeen));
+  auto measure = [&](int b) {
+    double byArea = total > 0 ? nearer[b] / total : 0;
+    double byDistance = clamp01((lnAt(b) - lnFirst) / std::max(1e-3f, lnSeen - lnFirst));
+    return 0.5 * byArea + 0.5 * byDistance;
+  };
+  const int layers = count + 1;
+  const double reach = 0.4 / layers;
+  const double meanBin = total / BINS + 1e-9;
   std::vector<float> cuts;
   float lastLn = lnNear;
-  for (int i = 1; i <= count; i++) {
-    float target = lnNear + (lnSeen - lnNear) * i / (count + 1);
-    float reach = (lnSeen - lnNear) / (count + 1) * 0.3f;
-    float best = target, bestCost = 1e9f;
+  double lastShare = 0;
+  for (int i = 0; i < count; i++) {
+    double target = (i + 1.0) / layers;
+    double least = lastShare + (i == 0 ? NEAR_SHARE : MIN_SHARE), most = total - (count - i) * MIN_SHARE;
+    int best = -1, fallback = -1;
+    double bestCost = 1e18, fallbackMiss = 1e18;
     for (int b = 0; b < BINS; b++) {
-      float ln = lnNear + (lnFar - lnNear) * (b + 0.5f) / BINS;
-      if (std::fabs(ln - target) > reach || ln <= lastLn + 0.15f) continue;
-      float cost = seen[b] / probes + 0.15f * std::fabs(ln - target) / reach;
-      if (cost < bestCost) {
-        bestCost = cost;
-        best = ln;
+      if (lnAt(b) <= lastLn + 0.1f || lnAt(b) >= lnSeen) continue;
+      double miss = std::fabs(measure(b) - target);
+      bool room = nearer[b] >= least && nearer[b] <= most;
+      if (!room) {
+        // no cut gives every layer its share: keep the one that misses least
+        double short_ = std::max(least - nearer[b], nearer[b] - most);
+        if (best < 0 && short_ < fallbackMiss) fallbackMiss = short_, fallback = b;
+        continue;
       }
+      double cost = miss > reach ? 10 + miss : 0.25 * std::min(4.0, area[b] / meanBin) + miss / reach;
+      if (cost < bestCost) bestCost = cost, best = b;
     }
-    best = std::max(best, lastLn + 0.15f);
-    cuts.push_back(std::exp(best));
-    lastLn = best;
+    if (best < 0) best = fallback;
+    float ln = best < 0 ? lastLn + 0.1f : lnAt(best);
+    cuts.push_back(std::exp(ln));
+    lastLn = ln;
+    lastShare = best < 0 ? lastShare : nearer[best];
   }
   *farOut = std::min(s.zFar, farthestSeen * 1.02f);
+  *firstOut = std::exp(lnFirst);
   return cuts;
 }
 
@@ -317,88 +333,14 @@ struct lights {
 };
 
 lights sunLights() {
-  lights l{{{0.62f, 0.42f, -0.66f}, {-0.28f, 0.88f, -0.38f}, {-0.72f, 0.36f, -0.6f}}};
+  // dawn and dusk light comes low from either side, so that what stands throws long shadows
+  // across the ground beside it
+  lights l{{{0.85f, 0.2f, -0.38f}, {-0.28f, 0.88f, -0.38f}, {-0.85f, 0.2f, -0.32f}}};
   for (auto& d : l.dir) {
     float n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     for (float& v : d) v /= n;
   }
   return l;
-}
-
-// Fir trees and junipers as a cutter shapes them: stylised and shrinking with distance.
-struct treeMarks {
-  std::vector<float> veg, cover, z, shadeLeft, shadeRight;
-};
-
-void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, int rows, float zA, float zB,
-                treeMarks& t) {
-  const int W = cam.W;
-  const float spacing = s.canyon ? 22.0f : 10.0f;
-  const float tall = s.canyon ? 3.5f : 15.0f;
-  // far to near, so nearer trees stand in front
-  int jFirst = static_cast<int>(std::floor(zA / spacing)), jLast = static_cast<int>(std::ceil(zB / spacing));
-  for (int j = jLast; j >= jFirst; j--) {
-    float zc = j * spacing;
-    if (zc < zA || zc > zB || zc < 1) continue;
-    float px = tall * cam.f / zc;
-    if (px < 8.0f || (s.canyon && px > 18)) continue;
-    float halfSpan = zc * (cam.W * 0.5f + SHIFT_REACH) / cam.f;
-    int iFirst = static_cast<int>(std::floor((s.eyeX - halfSpan) / spacing));
-    int iLast = static_cast<int>(std::ceil((s.eyeX + halfSpan) / spacing));
-    for (int i = iFirst; i <= iLast; i++) {
-      float tx = (i + hash01(i, j, s.seed + 71)) * spacing;
-      float tz = (j + hash01(i, j, s.seed + 72)) * spacing;
-      if (tz < zA || tz > zB) continue;
-      float foot = tz / cam.f;
-      bool wet = false;
-      float th = groundAt(s, tx, tz, foot, &wet);
-      if (wet) continue;
-      float gx = groundAt(s, tx + 3, tz, foot) - groundAt(s, tx - 3, tz, foot);
-      float gz = groundAt(s, tx, tz + 3, foot) - groundAt(s, tx, tz - 3, foot);
-      float slope = std::atan(std::sqrt(gx * gx + gz * gz) / 6) * DEG;
-      float density;
-      if (s.canyon) {
-        density = 0.22f * smooth01(14, 8, slope) * smooth01(0.0f, 0.3f, fbm(tx / 300, tz / 300, 2, s.seed + 5));
-      } else {
-        float line = s.treeline + 120 * fbm(tx / 600, tz / 600, 3, s.seed + 4);
-        density = smooth01(line + 20, line - 60, th) * smooth01(46, 38, slope) *
-                  smooth01(-0.25f, 0.05f, fbm(tx / 500, tz / 500, 3, s.seed + 6));
-      }
-      if (hash01(i, j, s.seed + 73) >= density) continue;
-      float height = tall * (0.7f + 0.6f * hash01(i, j, s.seed + 74));
-      float sx = cam.vpx + cam.f * (tx - s.eyeX) / tz;
-      float base = rowOf(s, cam, th, tz) + 1;
-      float hpx = height * cam.f / tz;
-      float half = hpx * (s.canyon ? 0.55f : 0.26f);
-      int xa = std::max(0, static_cast<int>(sx - half - 2)), xb = std::min(W - 1, static_cast<int>(sx + half + 2));
-      int ya = std::max(y0, static_cast<int>(base - hpx - 2)), yb = std::min(y0 + rows - 1, static_cast<int>(base + 1));
-      for (int y = ya; y <= yb; y++)
-        for (int x = xa; x <= xb; x++) {
-          size_t k = static_cast<size_t>(y) * W + x;
-          if (L.filled[k] && L.z[k] < tz * 0.985f) continue;  // nearer ground hides it
-          float v = (base - (y + 0.5f)) / hpx;                  // 0 at the foot, 1 at the tip
-          float dx = x + 0.5f - sx;
-          float inside;
-          if (s.canyon) {
-            float dy = (v - 0.45f) / 0.5f;
-            inside = clamp01((1 - std::sqrt((dx / half) * (dx / half) + dy * dy)) * half + 0.5f);
-          } else {
-            float tier = v * 3.2f - std::floor(v * 3.2f);
-            float w = half * (1 - v) * (0.75f + 0.35f * (1 - tier));
-            inside = clamp01(w - std::fabs(dx) + 0.5f) * clamp01((1 - v) * hpx + 0.5f) * clamp01(v * hpx + 0.8f);
-          }
-          if (inside <= 0) continue;
-          size_t o = static_cast<size_t>(y - y0) * W + x;
-          if (inside > t.cover[o] || t.z[o] > tz) {
-            t.z[o] = tz;
-            t.shadeLeft[o] = dx < 0 ? 1.0f : 0.0f;
-            t.shadeRight[o] = dx > 0 ? 1.0f : 0.0f;
-          }
-          t.cover[o] = std::max(t.cover[o], inside);
-          t.veg[o] = std::max(t.veg[o], inside);
-        }
-    }
-  }
 }
 
 struct channels {
@@ -439,6 +381,22 @@ void cutHairlines(band& b, int W) {
     }
 }
 
+// How deep in the shadow of other ground a point lies under the sun in direction L: walks
+// toward the sun in growing steps over the ground without its fine relief, which may stand
+// that much above the ray before it counts.
+float castShadow(const scene& s, float x, float z, float h, const float* L, float foot) {
+  const float slack = s.detail * 1.2f + 2;
+  const float horizontal = std::sqrt(L[0] * L[0] + L[2] * L[2]);
+  float dark = 0;
+  for (float t = std::max(6.0f, foot * 6); t < SHADOW_REACH && dark < 1; t = t * 1.12f + 3) {
+    float ray = h + L[1] / horizontal * t;
+    if (ray > s.maxH) break;
+    float ground = coarseGroundAt(s, x + L[0] / horizontal * t, z + L[2] / horizontal * t);
+    dark = std::max(dark, smooth01(slack, slack + 12, ground - ray));
+  }
+  return dark;
+}
+
 // Ground to ink: which blocks print at each pixel of a land or water layer.
 channels groundInks(const scene& s, const camera& cam, float z, float x, float h, bool wet, const lights& sun,
                     float* slopeOut, const float* rockNormal = nullptr) {
@@ -462,11 +420,10 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     slope = std::acos(ny) * DEG;
   }
   *slopeOut = slope;
-  float hi = s.maxH - s.eyeH;
   if (s.canyon && !rockNormal && !wet) {
     // canyon walls are shaded by their whole form, not bed by bed: the steps of the beds
     // would cut the shade into sawteeth
-    float ef = std::max(4.0f, foot * 4);
+    float ef = std::max(s.ground.cell, foot * 4);  // no finer than the grid, whose cells would ripple the shade
     float gx = (formAt(s, x + ef, z) - formAt(s, x - ef, z)) / (2 * ef);
     float gz = (formAt(s, x, z + ef) - formAt(s, x, z - ef)) / (2 * ef);
     float n = std::sqrt(gx * gx + gz * gz + 1);
@@ -478,12 +435,8 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     const float* L = sun.dir[i];
     float lit = nx * L[0] + ny * L[1] + nz * L[2];
     float sh = smooth01(0.18f, 0.12f, lit);
-    // low sun: the valleys lie in the shadow of the ranges, only the heights catch the light
-    if (i != 1) {
-      float line = s.canyon ? s.lowGround + (s.maxH - s.lowGround) * 0.15f : s.eyeH + hi * 0.12f;
-      line += hi * 0.06f * fbm(x / 2500, z / 2500, 2, s.seed + 40);
-      sh = std::max(sh, smooth01(line + 12, line - 12, h));
-    }
+    // the low sun of dawn and dusk throws the shadows of ridges, walls and buttes
+    if (i != 1 && sh < 1) sh = std::max(sh, castShadow(s, x, z, h, L, foot));
     ch.shade[i] = wet ? 0 : sh;
   }
   if (wet) {
@@ -507,29 +460,6 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     ch.talus = smooth01(24, 29, slope + jag) * (1 - ch.cliff) * smooth01(treeline - 40, treeline + 60, h);
   }
   return ch;
-}
-
-float forestCover(const scene& s, float x, float z, float h, float slopeDeg) {
-  if (s.canyon) return 0;
-  float line = s.treeline + 120 * fbm(x / 600, z / 600, 3, s.seed + 4);
-  return smooth01(line + 20, line - 60, h) * smooth01(38, 30, slopeDeg) *
-         smooth01(-0.25f, 0.05f, fbm(x / 500, z / 500, 3, s.seed + 6));
-}
-
-treeMarks emptyTreeMarks(size_t pixels) {
-  treeMarks t;
-  for (auto* v : {&t.veg, &t.cover, &t.shadeLeft, &t.shadeRight}) v->assign(pixels, 0);
-  t.z.assign(pixels, 1e9f);
-  return t;
-}
-
-// The first set row that a planted tree of the layer reaches (rows above yEnd only), or yEnd.
-int highestTreeRow(const scene& s, const camera& cam, const layerHits& L, float zA, float zB, int yEnd) {
-  treeMarks probe = emptyTreeMarks(static_cast<size_t>(cam.W) * yEnd);
-  plantTrees(s, cam, L, 0, yEnd, zA, zB, probe);
-  for (size_t k = 0; k < probe.cover.size(); k++)
-    if (probe.cover[k] > 0) return static_cast<int>(k / cam.W);
-  return yEnd;
 }
 
 // The rows a layer must hold: from its highest ground to below where nearer layers always
@@ -633,32 +563,41 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   return b;
 }
 
-// Far clouds in the sky: flat-bottomed banks of round puffs, cut as their own block.
+// Far clouds in the sky, cut as a printer cuts them: long banks tapering to points at either
+// end, a gently swelling top over an almost level underside, the lower part of each bank in
+// its own shade. One block of their own.
 band cutCloudLayer(const camera& cam, uint32_t seed) {
   band b;
   const int W = cam.W;
-  struct puff { float x, y, r; };
-  std::vector<puff> puffs;
-  std::vector<float> bases;
-  int banks = cam.H > cam.W ? 5 : 4;
+  struct bank { float cx, base, half, thick, phase; };
+  std::vector<bank> banks;
+  int count = cam.H > cam.W ? 5 : 4;
   float skyTop = (cam.H - cam.VH) * 0.5f + 40, skyLow = cam.vpy - 0.12f * cam.VH;
-  for (int k = 0; k < banks; k++) {
-    float baseY = skyTop + (skyLow - skyTop) * (k + 0.7f) / banks;
-    float scale = 0.55f + 0.45f * (k + 1) / banks;
-    float cx = (hash01(k, 1, seed) * 1.2f - 0.1f) * W;
-    float len = (0.18f + 0.22f * hash01(k, 2, seed)) * W;
-    int count = 8 + static_cast<int>(hash01(k, 3, seed) * 6);
-    for (int i = 0; i < count; i++) {
-      float u = (i + 0.5f) / count;
-      float r = (40 + 46 * hash01(k, 10 + i, seed)) * scale * (1.15f - std::fabs(u - 0.5f));
-      puffs.push_back({cx + (u - 0.5f) * len + 20 * (hash01(k, 30 + i, seed) - 0.5f), baseY - r * 0.3f, r});
-      bases.push_back(baseY);
-    }
+  for (int k = 0; k < count; k++) {
+    float scale = 0.55f + 0.45f * (k + 1) / count;  // nearer the horizon, farther and flatter
+    bank c;
+    c.base = skyTop + (skyLow - skyTop) * (k + 0.7f) / count;
+    c.cx = (hash01(k, 1, seed) * 1.2f - 0.1f) * W;
+    c.half = (0.14f + 0.14f * hash01(k, 2, seed)) * W;
+    c.thick = (70 + 50 * hash01(k, 3, seed)) * scale;
+    c.phase = 10 * hash01(k, 4, seed);
+    banks.push_back(c);
   }
+  // the top and underside of bank c at column x, as rows; both meet at the ends
+  auto edges = [&](const bank& c, float x, float* top, float* under, float* shadeLine) {
+    float u = (x - c.cx) / c.half;
+    if (std::fabs(u) >= 1) return false;
+    float taper = std::pow(1 - u * u, 0.7f);
+    float swell = 0.55f + 0.45f * fbm(u * 1.6f + c.phase, c.phase, 2, seed + 7);
+    *top = c.base - c.thick * taper * swell;
+    *under = c.base + 0.1f * c.thick * taper * (0.5f + 0.5f * gradientNoise(u * 2.2f, c.phase, seed + 8));
+    *shadeLine = c.base - 0.32f * c.thick * taper * (0.8f + 0.4f * gradientNoise(u * 3.1f + 4, c.phase, seed + 9));
+    return true;
+  };
   float topMost = cam.H, bottomMost = 0;
-  for (const puff& p : puffs) {
-    topMost = std::min(topMost, p.y - p.r);
-    bottomMost = std::max(bottomMost, p.y + p.r);
+  for (const bank& c : banks) {
+    topMost = std::min(topMost, c.base - c.thick * 1.1f);
+    bottomMost = std::max(bottomMost, c.base + c.thick * 0.25f);
   }
   b.y0 = std::max(0, static_cast<int>(topMost) - 3);
   b.h = std::min(cam.H, static_cast<int>(bottomMost) + 4) - b.y0;
@@ -667,17 +606,21 @@ band cutCloudLayer(const camera& cam, uint32_t seed) {
   b.depth = 400000;
   b.drift = cam.H > cam.W ? 10 : 16;
   for (auto& img : b.img) img.assign(static_cast<size_t>(W) * b.h * 3, 0);
-  for (int r = 0; r < b.h; r++)
-    for (int c = 0; c < W; c++) {
-      float px = c + 0.5f, py = b.y0 + r + 0.5f;
+  for (int c = 0; c < W; c++) {
+    float px = c + 0.5f;
+    for (int r = 0; r < b.h; r++) {
+      float py = b.y0 + r + 0.5f;
       float sdf = 1e9f, under = 0;
-      for (size_t i = 0; i < puffs.size(); i++) {
-        const puff& p = puffs[i];
-        float d = std::sqrt((px - p.x) * (px - p.x) + (py - p.y) * (py - p.y)) - p.r;
-        d = std::max(d, py - bases[i]);  // flat undersides
+      for (const bank& k : banks) {
+        float top, low, line, top2 = 0, low2 = 0, line2 = 0;
+        if (!edges(k, px, &top, &low, &line)) continue;
+        // distances across the outline, taking its slope into account at the pointed ends
+        if (!edges(k, px + 1, &top2, &low2, &line2)) top2 = top, low2 = low;
+        float d = std::max((top - py) / std::sqrt(1 + (top2 - top) * (top2 - top)),
+                           (py - low) / std::sqrt(1 + (low2 - low) * (low2 - low)));
         if (d < sdf) {
           sdf = d;
-          under = smooth01(p.y - p.r * 0.1f, p.y + p.r * 0.25f, py);
+          under = clamp01(py - line + 0.5f);
         }
       }
       channels ch{};
@@ -688,6 +631,7 @@ band cutCloudLayer(const camera& cam, uint32_t seed) {
       ch.key = 0.55f * (1 - smooth01(0.4f, 1.3f, std::fabs(sdf + 1.0f)));
       putPixel(b, static_cast<size_t>(r) * W + c, ch);
     }
+  }
   return b;
 }
 
@@ -784,11 +728,13 @@ cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool u
   const std::vector<int>& codes = upright ? v.waterUp : v.waterWide;
   bool clouds = !codes.empty() && codes[0] == 2;
   int groundLayers = v.layers - (clouds ? 1 : 0);
-  float zFar = s.zFar;
-  std::vector<float> cuts = chooseCuts(s, cam, groundLayers - 1, &zFar);
-  // distances of the tone stops: the nearest layer is tau 0, the farthest ground tau 1
-  // (the upright twin prints with the same tone as the wide view)
-  for (int i = 0; i < 5; i++) out.tone[i] = sharedTone ? sharedTone[i] : std::round(cuts[0] * std::pow(zFar / cuts[0], i / 4.0f));
+  float zFar = s.zFar, zFirst = s.zNear;
+  std::vector<float> cuts = chooseCuts(s, cam, groundLayers - 1, &zFar, &zFirst);
+  // distances of the tone stops: tau 0 at the nearest ground the eye sees, 1 at the farthest,
+  // so that the foreground deepens toward the print's foot rather than printing as one dark
+  // mass (the upright twin prints with the same tone as the wide view)
+  zFirst = std::min(zFirst, cuts[0] * 0.8f);
+  for (int i = 0; i < 5; i++) out.tone[i] = sharedTone ? sharedTone[i] : std::round(zFirst * std::pow(zFar / zFirst, i / 4.0f));
   lights sun = sunLights();
   std::vector<band> nearFirst;
   std::vector<float> nearerTop;

@@ -140,8 +140,8 @@ scene alpineScene(motif kind, uint32_t seed) {
                {-7500, 15000, 1700, 3000}, {8000, 16000, 1800, 3200}, {-1500, 20000, 1400, 4000}};
   } else {
     // a steep granite face close by, with a dark forested valley before it
-    massifs = {{-600, 7000, 780, 1500}, {-4300, 9500, 1300, 2200}, {3800, 8600, 1200, 2000},
-               {6500, 14000, 1900, 3500}, {-8000, 16000, 1600, 3400}};
+    massifs = {{-4300, 9500, 1300, 2200}, {3800, 8600, 1200, 2000}, {6500, 14000, 1900, 3500},
+               {-8000, 16000, 1600, 3400}, {-500, 11000, 900, 2600}};
     snow = 1650;
     trees = 600;
   }
@@ -155,11 +155,6 @@ scene alpineScene(motif kind, uint32_t seed) {
       float wall = std::exp(-std::pow((ring - 3200) / 1100, 2.0f)) * smooth01(-2500, 500, dz);
       base += 1100 * wall * (0.7f + 0.5f * ridged(x / 1500, z / 1500, 4, seed + 3));
       base -= 350 * std::exp(-std::pow(ring / 2200, 2.0f));  // the basin's floor
-    } else {
-      // the face: a wall of rock that stands almost upright
-      float face = smooth01(6000, 6300, z + 180 * fbm(x / 900, 0, 3, seed + 5));
-      float span = smooth01(2600, 1200, std::fabs(x + 500 + 300 * fbm(z / 800, 1, 3, seed)));
-      base += 950 * face * span * (0.85f + 0.3f * ridged(x / 700, z / 700, 3, seed + 9));
     }
     float nearLow = kind == motif::high ? smooth01(600, 6500, z + 0.3f * std::fabs(x)) : smooth01(1500, 5200, z + 0.3f * std::fabs(x));
     base *= 0.12f + 0.88f * nearLow;
@@ -175,11 +170,19 @@ scene alpineScene(motif kind, uint32_t seed) {
   });
   carveValleys(s.ground, 1.0f);
   settleTalus(s.ground);
+  if (kind == motif::hazard) {
+    // the granite face stands on its own, sheer above the forest: a wall the grid, settled to
+    // the angle of repose, could not hold, so it is added wherever the ground is sampled
+    s.faceX = -500;
+    s.faceZ = 6400;
+    s.faceHalf = 1900;
+    s.faceTop = 1250;
+  }
   float eyeGround = sampleField(s.ground, 0, s.zNear);
   s.eyeH = eyeGround + (kind == motif::high ? 240 : 260);
   s.snowline = s.eyeH + snow;
   s.treeline = s.eyeH + trees;
-  s.maxH = *std::max_element(s.ground.h.begin(), s.ground.h.end()) + s.detail * 2;
+  s.maxH = *std::max_element(s.ground.h.begin(), s.ground.h.end()) + s.detail * 2 + s.faceTop;
   return s;
 }
 
@@ -192,7 +195,11 @@ float canyonHeight(motif kind, uint32_t seed, float x, float z) {
       // we stand on a point of the rim; the canyon opens below, its far rim level with us
       const float top = 640;
       float nearRim = 34 + 0.3f * std::fabs(x + 120) + 30 * fbm(x / 500, 0, 3, seed + 2);
-      float farRim = 5200 + 900 * fbm(x / 3000, 5, 3, seed + 3);
+      // the far wall's rim is no even line: side canyons bite deep into the plateau, and the
+      // spurs between them stand out into the canyon as buttresses
+      float notch = smooth01(0.5f, 0.85f, ridged(x / 1300 + 0.4f * fbm(x / 2500, 3, 2, seed + 24), 7.7f, 3, seed + 25));
+      float spur = smooth01(0.05f, 0.35f, fbm(x / 700, 9.1f, 2, seed + 26)) * (1 - notch);
+      float farRim = 5200 + 900 * fbm(x / 3000, 5, 3, seed + 3) + 1700 * notch - 900 * spur;
       float inside = std::min(z - nearRim, farRim - z);
       float wall = std::pow(smooth01(-60, 1000, inside + 60 * n1), 0.5f);
       float floor = 40 + 30 * fbm(x / 400, z / 400, 2, seed + 4);
@@ -283,15 +290,16 @@ scene canyonScene(motif kind, uint32_t seed) {
       s.upEyeX = 450;  // over the bend two kilometres out, so the upright print looks down the river
       break;
     case motif::castle: s.water = -6; eyeAbove = 60; break;
-    case motif::arches: s.water = 26; eyeAbove = 55; break;
+    case motif::arches: s.water = 26; eyeAbove = 34; break;
     default: break;
   }
   s.maxH = *std::max_element(s.ground.h.begin(), s.ground.h.end()) + s.bed + 20;
   if (kind == motif::arches) {
     // arches stand on the slickrock among the fins: a great one, two lesser ones behind
-    const arch planned[3] = {{-120, 520, 0, 0.12f, 120, 72, 12, 38, 50},
-                             {260, 1150, 0, -0.25f, 90, 55, 10, 28, 36},
-                             {-520, 2100, 0, 0.3f, 130, 80, 14, 40, 52}};
+    // tall openings, their tops above the eye, so that sky or far ground shows through them
+    const arch planned[3] = {{-150, 560, 0, 0.1f, 170, 112, 14, 52, 82},
+                             {280, 1250, 0, -0.25f, 110, 74, 11, 34, 54},
+                             {-560, 2200, 0, 0.3f, 150, 98, 14, 48, 70}};
     for (arch a : planned) {
       a.base = groundAt(s, a.x, a.z, 0.05f) - 2;
       s.arches.push_back(a);
@@ -301,7 +309,6 @@ scene canyonScene(motif kind, uint32_t seed) {
   float eyeGround = groundAt(s, s.eyeX, s.zNear, 0.05f);
   if (kind == motif::river) eyeGround = 430 + 30;  // above the gorge, at the height of its rims
   s.eyeH = eyeGround + eyeAbove;
-  s.lowGround = std::max(s.water, *std::min_element(s.ground.h.begin(), s.ground.h.end()));
   return s;
 }
 
@@ -313,15 +320,37 @@ float terrace(float h, float bed) {
   return mixf(h, stepped, 0.9f);
 }
 
+// How far the granite monolith stands above the ground at (x, z): its front a sheer wall that
+// curves back at either end, ribbed where slabs have peeled off; its crown a dome that falls
+// away behind the face.
+float monolith(const scene& s, float x, float z) {
+  if (s.faceTop <= 0) return 0;
+  float u = (x - s.faceX) / s.faceHalf;
+  if (std::fabs(u) > 1.2f) return 0;
+  float front = s.faceZ + 320 * u * u + 70 * fbm(x / 260, 3.1f, 3, s.seed + 41) + 25 * gradientNoise(x / 60, 1.7f, s.seed + 42);
+  float back = z - front;
+  if (back < -20) return 0;
+  float crown = 1 - 0.45f * u * u + 0.06f * ridged(x / 500, 2.3f, 3, s.seed + 43);
+  float fall = 1 - 0.7f * std::pow(smooth01(0, 3200, back), 1.4f);
+  float sides = smooth01(1.2f, 1.0f, std::fabs(u) + 0.04f * fbm(z / 300, 4.2f, 2, s.seed + 44));
+  return s.faceTop * crown * fall * sides * smooth01(-10, 10, back);
+}
+
 }  // namespace
 
 // The large form of the ground alone, without its beds or fine relief.
 float formAt(const scene& s, float x, float z) { return sampleField(s.ground, x, z); }
 
-float groundAt(const scene& s, float x, float z, float foot, bool* wet) {
+// The ground without its fine relief: the large form, its beds and the granite monolith.
+float coarseGroundAt(const scene& s, float x, float z) {
   float h = sampleField(s.ground, x, z);
   // the beds are cut first, so that fine relief does not fray their cliffs
   if (s.canyon) h = terrace(h, s.bed);
+  return h + monolith(s, x, z);
+}
+
+float groundAt(const scene& s, float x, float z, float foot, bool* wet) {
+  float h = coarseGroundAt(s, x, z);
   float wl = 420, amp = s.detail;
   for (int i = 0; i < 7; i++) {
     float fadeIn = smooth01(3.0f * foot, 6.0f * foot, wl);

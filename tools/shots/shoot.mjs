@@ -8,8 +8,8 @@
 //   node tools/shots/shoot.mjs [--views web/data/views] [--out out/shots] [--docs docs/shots]
 //                              [--only <id>] [--extremes 1|only]
 //
-// Full-size PNGs go to --out; half-size JPEGs of the views at their own hours and of the first
-// view's hours go to --docs (committed, so the README can show them without a browser).
+// Full-size PNGs go to --out; half-size JPEGs of every shot go to --docs (committed, so the
+// README can show them without a browser).
 // `shoot` is also used by tools/still to render the still picture.
 
 import { execFileSync } from 'node:child_process';
@@ -77,7 +77,7 @@ function plan(doc, out, extremes) {
     for (const v of set.views) {
       const view = 'view=' + v.id.replace(/-up$/, '');
       if (extremes !== 'only') shots.push({ id: v.id, doc: true, query: view, viewport, file: join(out, `${v.id}.png`) });
-      if (extremes) for (const u of [0, 1]) shots.push({ id: v.id, query: `${view}&u=${u}`, viewport, file: join(out, `${v.id}-u${u}.png`) });
+      if (extremes) for (const u of [0, 1]) shots.push({ id: v.id, doc: true, query: `${view}&u=${u}`, viewport, file: join(out, `${v.id}-u${u}.png`) });
     }
   }
   const first = doc.wide.views[0];

@@ -2,8 +2,9 @@
 //
 //   divoz-fixture example <folder>      writes a tiny views folder that follows the format and the
 //                                       shipped series: every view, a few rows per layer band
-//   divoz-fixture poke <file.webp> <x> <y> <r|g|b> <value>
-//                                       rewrites one pixel of a block image, kept lossless RGB
+//   divoz-fixture poke <file.webp> <x> <y> <r|g|b> <value> [<w> <h>]
+//                                       rewrites one pixel (or a w x h rectangle from it) of a
+//                                       block image, kept lossless RGB
 #include <webp/decode.h>
 #include <webp/encode.h>
 
@@ -105,7 +106,9 @@ static json exampleView(const shipped::seriesView& row, const shipped::setShape&
   for (int k = 0; k < n; k++) {
     bool cloud = k == 0 && std::string(row.id) == shipped::cloudView;
     int oy = k * (bandRows + 2);
-    json layer = {{"y0", shape.h / 2 + 10 * k}, {"h", bandRows}, {"oy", oy}, {"depth", 50000.0 / (k + 1)},
+    // each layer's ground starts a twentieth of the set lower than the farther one's, so that
+    // every layer shows enough of itself
+    json layer = {{"y0", shape.h / 5 + shape.h / 20 * k}, {"h", bandRows}, {"oy", oy}, {"depth", 50000.0 / (k + 1)},
                   {"water", water[k] - '0'}, {"fixed", cloud}};
     if (cloud) layer["depth"] = shipped::cloudDepth, layer["drift"] = up ? shipped::cloudDriftUp : shipped::cloudDriftWide;
     v["layers"].push_back(layer);
@@ -140,26 +143,29 @@ static int writeExample(const std::string& folder) {
 // ---------------------------------------------------------------------------------------------
 // Poking one pixel.
 
-static int poke(const char* path, int x, int y, const char* channel, int value) {
+static int poke(const char* path, int x, int y, const char* channel, int value, int pw, int ph) {
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> file(std::istreambuf_iterator<char>(in), {});
   int w, h;
   uint8_t* rgb = WebPDecodeRGB(file.data(), file.size(), &w, &h);
   int ch = std::strchr("rgb", channel[0]) ? (int)(std::strchr("rgb", channel[0]) - "rgb") : -1;
-  if (!rgb || x < 0 || y < 0 || x >= w || y >= h || ch < 0 || value < 0 || value > 255) {
+  if (!rgb || x < 0 || y < 0 || pw < 1 || ph < 1 || x + pw > w || y + ph > h || ch < 0 || value < 0 || value > 255) {
     std::fprintf(stderr, "poke: cannot set %s (%d, %d) %s to %d\n", path, x, y, channel, value);
     WebPFree(rgb);
     return 1;
   }
   std::vector<uint8_t> pixels(rgb, rgb + (size_t)w * h * 3);
   WebPFree(rgb);
-  pixels[((size_t)y * w + x) * 3 + ch] = (uint8_t)value;
+  for (int r = y; r < y + ph; r++)
+    for (int c = x; c < x + pw; c++) pixels[((size_t)r * w + c) * 3 + ch] = (uint8_t)value;
   return writeWebp(path, pixels, w, h) ? 0 : 1;
 }
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "example") return writeExample(argv[2]);
-  if (argc == 7 && std::string(argv[1]) == "poke") return poke(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5], std::atoi(argv[6]));
-  std::fprintf(stderr, "usage: divoz-fixture example <folder>\n       divoz-fixture poke <file.webp> <x> <y> <r|g|b> <value>\n");
+  if ((argc == 7 || argc == 9) && std::string(argv[1]) == "poke")
+    return poke(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5], std::atoi(argv[6]), argc == 9 ? std::atoi(argv[7]) : 1,
+                argc == 9 ? std::atoi(argv[8]) : 1);
+  std::fprintf(stderr, "usage: divoz-fixture example <folder>\n       divoz-fixture poke <file.webp> <x> <y> <r|g|b> <value> [<w> <h>]\n");
   return 2;
 }

@@ -6,6 +6,7 @@
 //   divoz-validate web/data/views
 //   divoz-validate --still still/still.jpg    the still picture: a baseline JPEG, 1600 x 1000,
 //                                             three components, chroma subsampled 2 x 2
+//   divoz-validate --shares web/data/views    prints the table of what each layer shows
 //
 // What it does not judge: how the prints look. That is for the eye, through the page.
 #include <webp/decode.h>
@@ -410,6 +411,47 @@ static void checkPixels(const std::string& id, const image imgs[4], const std::v
 }
 
 // ---------------------------------------------------------------------------------------------
+// What each layer shows. Laid nearest first over the set's area with the eye at rest, a layer
+// shows the coverage that nearer layers leave over (below its band, its last row stands for
+// every set row). A layer that shows next to nothing gives the eye's drift nothing to move, and
+// the nearest layer, which moves most, must carry a foreground that frames the print.
+
+const double minShare = 2, minNearest = 8;  // % of the set's area
+
+// Per layer in document order, the % of the set's area it shows; *sky gets what none covers.
+static std::vector<double> layerShares(const image& a, const std::vector<band>& bands, int W, int H, double* sky) {
+  std::vector<double> shown(bands.size(), 0);
+  double open = 0;
+  for (int y = 0; y < H; y++)
+    for (int x = 0; x < W; x++) {
+      double left = 1;
+      for (int k = (int)bands.size() - 1; k >= 0 && left > 0; k--) {
+        const band& b = bands[k];
+        if (y < b.y0) continue;
+        int row = std::min(y - b.y0, b.h - 1);
+        double cov = a.at(b.ox + x, b.oy + row, 0) / 255.0;
+        shown[k] += left * cov;
+        left *= 1 - cov;
+      }
+      open += left;
+    }
+  double area = (double)W * H / 100;
+  for (double& s : shown) s /= area;
+  if (sky) *sky = open / area;
+  return shown;
+}
+
+static void checkShares(const std::string& id, const std::vector<double>& shares, const std::vector<bool>& cloud) {
+  for (size_t k = 0; k < shares.size(); k++)
+    if (shares[k] < minShare)
+      fault(id, say("layer %zu shows %.1f %% of the set's area once nearer layers are laid; every layer needs %g %%", k,
+                    shares[k], minShare));
+  if (!shares.empty() && !cloud.back() && shares.back() < minNearest)
+    fault(id, say("the nearest layer shows %.1f %% of the set's area; it needs %g %% as a foreground", shares.back(),
+                  minNearest));
+}
+
+// ---------------------------------------------------------------------------------------------
 // One view.
 
 struct viewSummary {
@@ -583,7 +625,10 @@ static viewSummary checkView(const json& v, const std::string& folder, const std
   }
   if (v["bytes"].get<long long>() != sum.bytes)
     fault(where, say("bytes is %lld, the four images hold %lld", v["bytes"].get<long long>(), sum.bytes));
-  if (imagesOk && layoutOk) checkPixels(sum.id, imgs, bands, mapOwners(bands, shape.w, atlasW, atlasH), cloud, shape);
+  if (imagesOk && layoutOk) {
+    checkPixels(sum.id, imgs, bands, mapOwners(bands, shape.w, atlasW, atlasH), cloud, shape);
+    checkShares(sum.id, layerShares(imgs[0], bands, shape.w, shape.h, nullptr), cloud);
+  }
   sum.ok = true;
   return sum;
 }
@@ -676,10 +721,41 @@ static void checkStrays(const std::string& folder, const std::vector<viewSummary
   }
 }
 
+// The table of what each layer shows, per set and view: nearest layer first, then the sky.
+static int printShares(const std::string& folder) {
+  bool ok;
+  auto text = readFile(folder + "/views.json", ok);
+  json doc = ok ? json::parse(text.begin(), text.end(), nullptr, false) : json();
+  if (!doc.is_object()) {
+    std::printf("views.json: cannot be read in %s\n", folder.c_str());
+    return 1;
+  }
+  for (const auto& shape : shipped::sets) {
+    if (!doc.contains(shape.name)) continue;
+    std::printf("\n%s set, %d x %d: %% of the set's area each layer shows, nearest first\n\n", shape.name, shape.w, shape.h);
+    std::printf("| view | nearest -> farthest | sky %% |\n|---|---|---|\n");
+    for (const json& v : doc[shape.name]["views"]) {
+      std::string id = v["id"];
+      std::vector<band> bands;
+      for (const json& l : v["layers"]) bands.push_back({l["y0"], l["h"], l.value("ox", 0), l["oy"]});
+      image a;
+      if (!loadImage(folder + "/" + id + "/a.webp", id + "/a.webp", a)) continue;
+      double sky = 0;
+      auto shares = layerShares(a, bands, shape.w, shape.h, &sky);
+      std::string row;
+      for (size_t k = shares.size(); k-- > 0;) row += say("%s%.1f", row.empty() ? "" : ", ", shares[k]);
+      std::printf("| %s | %s | %.1f |\n", id.c_str(), row.c_str(), sky);
+    }
+  }
+  return faults ? 1 : 0;
+}
+
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--still") return checkStill(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--shares") return printShares(argv[2]);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: divoz-validate <views folder holding views.json>\n       divoz-validate --still <picture.jpg>\n");
+    std::fprintf(stderr, "usage: divoz-validate <views folder holding views.json>\n       divoz-validate --still <picture.jpg>\n"
+                         "       divoz-validate --shares <views folder>\n");
     return 2;
   }
   std::string folder = argv[1];
