@@ -34,7 +34,7 @@ const want = (part) => parts.split(',').includes(part);
 const WINDOW = { width: 1920, height: 1080 };
 const COST = { width: 1280, height: 800 };
 const PICTURE = { width: 800, height: 500 };
-const FRAMES = 3;
+const FRAMES = 5;
 const LOADS = 3;
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[s.length >> 1]; };
 const f1 = (x) => x.toFixed(1);
@@ -150,24 +150,48 @@ async function firstFrame(copy, view, stages) {
   }
 }
 
-// The cost of a drawn frame of a view, laying and showing, in ms.
-async function frameCost(browser, copy, view) {
-  const page = await open(browser, copy, `view=${view}&hold=600`, { viewport: COST });
-  await page.waitForFunction(() => window.__frames > 0, null, { timeout: 300000 });
-  const size = await page.evaluate(() => {
-    paused = true;
-    phase = 'lay';
-    tPhase = 0.5 * LAY;
-    const c = document.getElementById('gl');
-    return { w: c.width, h: c.height, id: views[cur].id, stamp: DOC.stamp || '' };
-  });
-  await timeFrames(page, 1); // the programs built
-  const laying = median(await timeFrames(page, FRAMES));
-  await page.evaluate(() => { phase = 'show'; tPhase = 0; });
-  await timeFrames(page, 1);
-  const showing = median(await timeFrames(page, FRAMES));
-  await page.done();
-  return { laying, showing, ...size };
+// The cost of a drawn frame of a view, laying and showing, in ms, for both copies: the two pages
+// are open side by side on fake clocks (so neither draws on its own), and their frames are drawn
+// by calling each page's frame function in turn, each followed by a one-pixel read, so that a busy
+// moment of the machine falls on both alike.
+async function frameCosts(browser, view) {
+  const pages = {};
+  for (const c of ['ref', 'mine']) {
+    const context = await browser.newContext({ viewport: COST });
+    const page = await context.newPage();
+    await page.route('**/reference-print.html*', (r) => r.fulfill({ body: REFERENCE, contentType: 'text/html' }));
+    await page.clock.install({ time: 0 });
+    await page.clock.pauseAt(1000);
+    await page.goto(`${COPIES[c].url}?view=${view}&hold=600`);
+    for (let i = 0; !(await page.evaluate(() => typeof phase !== 'undefined' && phase === 'lay' && window.__frames > 0)); i++) {
+      if (i > 2000) throw new Error(`${c}: no print of ${view}`);
+      await page.clock.runFor(50);
+      await page.waitForTimeout(20);
+    }
+    await page.evaluate(() => { paused = true; });
+    page.done = () => context.close();
+    pages[c] = page;
+  }
+  const one = async (page) => {
+    const t0 = performance.now();
+    await page.evaluate(() => {
+      if (typeof invalidate === 'function') invalidate();
+      draw(last + 1000 / 30);
+      const px = new Uint8Array(4);
+      gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);
+    });
+    return performance.now() - t0;
+  };
+  const out = { ref: {}, mine: {} };
+  for (const [k, set] of [['laying', () => { phase = 'lay'; tPhase = 0.5 * LAY; }], ['showing', () => { phase = 'show'; tPhase = 0; }]]) {
+    const times = { ref: [], mine: [] };
+    for (const c of ['ref', 'mine']) { await pages[c].evaluate(set); await one(pages[c]); } // the programs built
+    for (let i = 0; i < FRAMES; i++) for (const c of ['ref', 'mine']) times[c].push(await one(pages[c]));
+    for (const c of ['ref', 'mine']) out[c][k] = median(times[c]);
+  }
+  const size = await pages.mine.evaluate(() => ({ w: gl.canvas.width, h: gl.canvas.height, id: views[cur].id, stamp: DOC.stamp || '' }));
+  for (const c of ['ref', 'mine']) await pages[c].done();
+  return { ...out, size };
 }
 
 async function baselineCost(browser, size) {
@@ -267,14 +291,14 @@ try {
 
   const cost = {};
   if (want('cost') || want('cycle')) {
-  console.log(`\ncost of a drawn frame at ${COST.width} x ${COST.height} (median of ${FRAMES}, ms):`);
+  console.log(`\ncost of a drawn frame at ${COST.width} x ${COST.height} (median of ${FRAMES}, the copies in turn, ms):`);
   console.log('  view        laying: ref   page  ratio   showing: ref   page  ratio');
   let size = null;
   for (const v of list) {
-    const r = await frameCost(browser, 'ref', v.id);
-    const m = await frameCost(browser, 'mine', v.id);
-    size = m;
-    cost[v.id] = { ref: r, mine: m };
+    const got = await frameCosts(browser, v.id);
+    const r = got.ref, m = got.mine;
+    size = got.size;
+    cost[v.id] = got;
     console.log(`  ${v.id.padEnd(10)} ${f1(r.laying).padStart(12)} ${f1(m.laying).padStart(6)} ${(m.laying / r.laying).toFixed(2).padStart(6)} ${f1(r.showing).padStart(14)} ${f1(m.showing).padStart(6)} ${(m.showing / r.showing).toFixed(2).padStart(6)}`);
   }
   const worst = (k) => Math.max(...list.map((v) => cost[v.id].mine[k] / cost[v.id].ref[k]));
