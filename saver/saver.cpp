@@ -9,8 +9,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "saver/log.h"
+#include "saver/watch.h"
 #include "server/serve.h"
 #include "webview/host.h"
 
@@ -192,7 +194,8 @@ void runSaver() {
   if (screens.empty()) return;
   sys::SetForegroundWindow(screens[0].hwnd);
 
-  // The input watcher's thread starts here, once it exists.
+  // Before any web view exists: once they cover the windows, only the watcher sees input.
+  std::thread(watchInput).detach();
 
   browserVersion runtime = GetAvailableCoreWebView2BrowserVersionString();
   std::string version = runtime.error.empty() ? runtime.version : "";

@@ -7,6 +7,10 @@ static_assert(sizeof(wndClassEx) == sizeof(WNDCLASSEXW) && sizeof(wndClassEx) ==
 static_assert(offsetof(wndClassEx, className) == offsetof(WNDCLASSEXW, lpszClassName));
 static_assert(sizeof(msg) == sizeof(MSG) && offsetof(msg, pt) == offsetof(MSG, pt));
 static_assert(sizeof(rect) == sizeof(RECT) && sizeof(point) == sizeof(POINT));
+static_assert(sizeof(paintStruct) == sizeof(PAINTSTRUCT) &&
+              offsetof(paintStruct, reserved) == offsetof(PAINTSTRUCT, rgbReserved));
+static_assert(sizeof(bitmapInfoHeader) == sizeof(BITMAPINFOHEADER) && sizeof(bitmapInfoHeader) == 40);
+static_assert(sizeof(lastInputInfo) == sizeof(LASTINPUTINFO) && sizeof(lastInputInfo) == 8);
 
 void* resolveProc(const wchar_t* dll, const char* name) {
   // Windows 8, and Windows 7 with KB2533623, know this flag; the saver needs Windows 10.
@@ -32,6 +36,11 @@ const WNDCLASSEXW* win(const wndClassEx* c) { return reinterpret_cast<const WNDC
 MSG* win(msg* m) { return reinterpret_cast<MSG*>(m); }
 const MSG* win(const msg* m) { return reinterpret_cast<const MSG*>(m); }
 RECT* win(rect* r) { return reinterpret_cast<RECT*>(r); }
+POINT* win(point* p) { return reinterpret_cast<POINT*>(p); }
+PAINTSTRUCT* win(paintStruct* p) { return reinterpret_cast<PAINTSTRUCT*>(p); }
+const PAINTSTRUCT* win(const paintStruct* p) { return reinterpret_cast<const PAINTSTRUCT*>(p); }
+const BITMAPINFO* win(const bitmapInfoHeader* h) { return reinterpret_cast<const BITMAPINFO*>(h); }
+LASTINPUTINFO* win(lastInputInfo* i) { return reinterpret_cast<LASTINPUTINFO*>(i); }
 const RECT* win(const rect* r) { return reinterpret_cast<const RECT*>(r); }
 }  // namespace
 
@@ -111,14 +120,14 @@ int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT ty
   return fn ? fn(owner, text, caption, type) : 0;
 }
 
-HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
+HDC BeginPaint(HWND hwnd, paintStruct* paint) {
   RESOLVE(user32, BeginPaint);
-  return fn ? fn(hwnd, paint) : nullptr;
+  return fn ? fn(hwnd, win(paint)) : nullptr;
 }
 
-BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
+BOOL EndPaint(HWND hwnd, const paintStruct* paint) {
   RESOLVE(user32, EndPaint);
-  return fn ? fn(hwnd, paint) : FALSE;
+  return fn ? fn(hwnd, win(paint)) : FALSE;
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
@@ -136,17 +145,37 @@ BOOL SetProcessDPIAware() {
   return fn ? fn() : FALSE;
 }
 
+BOOL GetLastInputInfo(lastInputInfo* info) {
+  RESOLVE(user32, GetLastInputInfo);
+  return fn ? fn(win(info)) : FALSE;
+}
+
+BOOL GetCursorPos(point* position) {
+  RESOLVE(user32, GetCursorPos);
+  return fn ? fn(win(position)) : FALSE;
+}
+
 HBRUSH CreateSolidBrush(COLORREF colour) {
   RESOLVE(gdi32, CreateSolidBrush);
   return fn ? fn(colour) : nullptr;
 }
 
+int SetStretchBltMode(HDC dc, int mode) {
+  RESOLVE(gdi32, SetStretchBltMode);
+  return fn ? fn(dc, mode) : 0;
+}
+
+BOOL SetBrushOrgEx(HDC dc, int x, int y, point* previous) {
+  RESOLVE(gdi32, SetBrushOrgEx);
+  return fn ? fn(dc, x, y, win(previous)) : FALSE;
+}
+
 int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY,
-                  int sourceWidth, int sourceHeight, const void* bits, const BITMAPINFO* info,
-                  UINT usage, DWORD rop) {
+                  int sourceWidth, int sourceHeight, const void* bits,
+                  const bitmapInfoHeader* info, UINT usage, DWORD rop) {
   RESOLVE(gdi32, StretchDIBits);
-  return fn ? fn(dc, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, bits, info,
-                 usage, rop)
+  return fn ? fn(dc, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, bits,
+                 win(info), usage, rop)
             : 0;
 }
 

@@ -47,6 +47,38 @@ struct msg {
   uint32_t private_;  // "private" in the Win32 header; a keyword here
 };
 
+// Mirrors PAINTSTRUCT.
+struct paintStruct {
+  HDC hdc;
+  BOOL erase;
+  rect rcPaint;
+  BOOL restore;
+  BOOL incUpdate;
+  uint8_t reserved[32];
+};
+
+// Mirrors BITMAPINFOHEADER; passed alone as the whole BITMAPINFO of a 32-bit BI_RGB bitmap,
+// which has no colour table.
+struct bitmapInfoHeader {
+  uint32_t size;
+  int32_t width;
+  int32_t height;
+  uint16_t planes;
+  uint16_t bits;
+  uint32_t compression;
+  uint32_t sizeImage;
+  int32_t xppm;
+  int32_t yppm;
+  uint32_t used;
+  uint32_t needed;
+};
+
+// Mirrors LASTINPUTINFO; size must be 8.
+struct lastInputInfo {
+  uint32_t size;
+  uint32_t time;
+};
+
 // Looks up name in dll (loaded from the system directory); null when either is missing.
 void* resolveProc(const wchar_t* dll, const char* name);
 
@@ -69,17 +101,21 @@ HCURSOR SetCursor(HCURSOR cursor);
 BOOL EnumDisplayMonitors(HDC dc, const rect* clip, MONITORENUMPROC callback, LPARAM data);
 BOOL GetClientRect(HWND hwnd, rect* area);
 int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);
-HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
-BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+HDC BeginPaint(HWND hwnd, paintStruct* paint);
+BOOL EndPaint(HWND hwnd, const paintStruct* paint);
 BOOL SetForegroundWindow(HWND hwnd);
 BOOL SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT context);  // Windows 10 1703
 BOOL SetProcessDPIAware();                                          // Windows Vista
+BOOL GetLastInputInfo(lastInputInfo* info);
+BOOL GetCursorPos(point* position);
 
 // gdi32.dll
 HBRUSH CreateSolidBrush(COLORREF colour);
+int SetStretchBltMode(HDC dc, int mode);
+BOOL SetBrushOrgEx(HDC dc, int x, int y, point* previous);
 int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY,
-                  int sourceWidth, int sourceHeight, const void* bits, const BITMAPINFO* info,
-                  UINT usage, DWORD rop);
+                  int sourceWidth, int sourceHeight, const void* bits,
+                  const bitmapInfoHeader* info, UINT usage, DWORD rop);
 
 // kernel32.dll
 HMODULE GetModuleHandleW(const wchar_t* name);

@@ -7,6 +7,9 @@
  *   helper children HWND         prints "CLASS WIDTH HEIGHT" for every child window of HWND
  *   helper box                   waits for the saver's message box, prints "owner HWND" and
  *                                one "text ..." line per static text, then presses its OK
+ *   helper paint-in-turn ROUNDS  raises the smallest saver window above the others (so that
+ *                                every window shows some of itself), then ROUNDS times makes
+ *                                each saver window paint again in turn, 200 ms apart
  *
  * Every wait gives up after 30 s with exit code 2, so a broken saver fails the test instead of
  * hanging it. */
@@ -134,12 +137,52 @@ static int readBox(void) {
   return 0;
 }
 
+struct saverWindows {
+  HWND hwnd[16];
+  int count;
+};
+
+static BOOL CALLBACK collectSaverWindow(HWND hwnd, LPARAM found) {
+  struct saverWindows *windows = (struct saverWindows *)found;
+  wchar_t name[64];
+  GetClassNameW(hwnd, name, 64);
+  if (wcscmp(name, L"OrvalenViewsSaver") == 0 && windows->count < 16)
+    windows->hwnd[windows->count++] = hwnd;
+  return TRUE;
+}
+
+static LONG area(HWND hwnd) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  return r.right * r.bottom;
+}
+
+static int paintInTurn(const char *rounds) {
+  if (!waitForWindow(L"OrvalenViewsSaver", NULL)) return 2;
+  struct saverWindows windows = {{0}, 0};
+  EnumWindows(collectSaverWindow, (LPARAM)&windows);
+  int smallest = 0;
+  for (int i = 1; i < windows.count; i++)
+    if (area(windows.hwnd[i]) < area(windows.hwnd[smallest])) smallest = i;
+  SetWindowPos(windows.hwnd[smallest], HWND_TOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  for (int round = 0; round < atoi(rounds); round++)
+    for (int i = 0; i < windows.count; i++) {
+      InvalidateRect(windows.hwnd[i], NULL, TRUE);
+      Sleep(200);
+    }
+  printf("%d windows\n", windows.count);
+  return 0;
+}
+
 int main(int argc, char **argv) {
   if (argc >= 2 && strcmp(argv[1], "close") == 0) return closeSaver();
   if (argc >= 2 && strcmp(argv[1], "screens") == 0) return listScreens();
   if (argc >= 3 && strcmp(argv[1], "parent") == 0) return parentWindow(argv[2]);
   if (argc >= 3 && strcmp(argv[1], "children") == 0) return listChildren(argv[2]);
   if (argc >= 2 && strcmp(argv[1], "box") == 0) return readBox();
-  fprintf(stderr, "usage: helper close | screens | parent SIGNAL-FILE | children HWND | box\n");
+  if (argc >= 3 && strcmp(argv[1], "paint-in-turn") == 0) return paintInTurn(argv[2]);
+  fprintf(stderr, "usage: helper close | screens | parent SIGNAL-FILE | children HWND | box | "
+                  "paint-in-turn ROUNDS\n");
   return 1;
 }

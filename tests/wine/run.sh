@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real OrvalenDivoz.scr under Wine in Xvfb, with the diagnostic log on:
 #   saver mode     the log's lines in order, input swallowed before arming and ending it after,
-#                  WM_CLOSE ending it before arming, the windows painted in the paper colour;
+#                  WM_CLOSE ending it before arming, the windows showing the still picture;
 #   settings mode  the message box's owner and text, with and without a runtime registered;
 #   preview mode   a child window of the parent's client size, gone with the parent;
 #   a runtime registered in Wine's registry: found, but a file that is not a DLL fails to load;
@@ -112,6 +112,18 @@ settings_box() {
   box=$(tr -d '\r' <"$work/box.out")
 }
 
+# Starts the helper's top-level window, which stands in for the Settings dialog and is destroyed
+# once $work/signal exists. Sets $parent_pid, $parent (its handle) and its client size
+# $parent_width and $parent_height.
+start_parent() {
+  rm -f "$work/signal"
+  wine "$helper" parent "$work/signal" >"$work/parent.out" 2>/dev/null &
+  parent_pid=$!
+  started+=("$parent_pid")
+  wait_for "$work/parent.out" '^[0-9]+ ' 30
+  read -r parent parent_width parent_height < <(tr -d '\r' <"$work/parent.out")
+}
+
 # ---------------------------------------------------------------------------------------------
 echo "wine: building the helper, starting Xvfb and a fresh prefix"
 helper=$work/helper.exe
@@ -141,7 +153,8 @@ done
 check "arming is logged" wait_for "$log" ' armed' 10
 sleep 0.5
 check "Alt+F4 before arming changes nothing" kill -0 "$pid"
-check "saver window painted in the paper colour" test "$(pixel saver 640 400)" = "$paper"
+check "saver window shows the still picture, not the paper colour" \
+  test "$(pixel saver 640 400)" != "$paper"
 xdotool key b
 wait_exit "$pid" 15
 check "a key after arming ends the saver with exit code 0 (got $rc)" test "$rc" = 0
@@ -150,7 +163,8 @@ monitors [{0 0 1280 800}]
 WebView2 ""
 armed
 input in the window: ending'
-got=$(messages "$log")
+# The key reaches the window and the input watcher at once: either may end the saver, both may log.
+got=$(messages "$log" | sed 's/^input: ending$/input in the window: ending/' | uniq)
 check "the log holds its lines in order" test "$got" = "$expected" || echo "$got"
 wineserver -w
 
@@ -169,12 +183,7 @@ wineserver -w
 
 # ---------------------------------------------------------------------------------------------
 echo "settings mode without a runtime"
-rm -f "$work/signal"
-wine "$helper" parent "$work/signal" >"$work/parent.out" 2>/dev/null &
-parent_pid=$!
-started+=("$parent_pid")
-wait_for "$work/parent.out" '^[0-9]+ ' 30
-read -r parent parent_width parent_height < <(tr -d '\r' <"$work/parent.out")
+start_parent
 
 not_found='text Orvalen Divoz has no settings.\n\nMicrosoft Edge WebView2 was not found on this PC, so the saver will show a still picture. WebView2 comes with Windows 11 and can be installed on Windows 10 from Microsoft (search for "WebView2 Runtime").'
 for args in "" "/c" "/c:$parent" "/c:1234"; do  # 1234: no such window, shown without owner
