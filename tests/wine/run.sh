@@ -142,16 +142,22 @@ wineserver -w
 # ---------------------------------------------------------------------------------------------
 echo "saver mode: arming, input before and after it"
 log=$work/saver.log
-for attempt in 1 2 3; do
+for attempt in 1 2 3 4 5; do
   start_saver "$log" /s
   wait_for "$log" '^.{13}WebView2 ' 60 || { fail "saver mode logs its runtime line"; break; }
   xdotool key alt+F4                 # before arming: swallowed, so it closes nothing
-  grep -q ' armed' "$log" || break   # the key was surely sent before arming
-  echo "  (arming came before the early key; trying again)"
+  if grep -q ' armed' "$log"; then
+    echo "  (arming came before the early key; trying again)"
+  # Wine reads X input only once the window's first paint (the still picture) is done; on a
+  # loaded machine that can be after arming, and then the early key rightly ends the saver.
+  elif wait_for "$log" ' armed' 10 && sleep 0.5 && kill -0 "$pid" 2>/dev/null; then
+    break
+  else
+    echo "  (the early key reached the saver only after arming; trying again)"
+  fi
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; wineserver -w
 done
-check "arming is logged" wait_for "$log" ' armed' 10
-sleep 0.5
+check "arming is logged" grep -q ' armed' "$log"
 check "Alt+F4 before arming changes nothing" kill -0 "$pid"
 check "saver window shows the still picture, not the paper colour" \
   test "$(pixel saver 640 400)" != "$paper"

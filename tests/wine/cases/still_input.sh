@@ -68,59 +68,71 @@ still_tolerance=40  # halftone stretching against ImageMagick's filter, and two 
 # cpu_ticks PID: the process's user and system time so far, in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-# start_still X Y: puts the cursor at X, Y and starts the saver, which must find no runtime;
-# sets $pid.
-start_still() {
-  xdotool mousemove "$1" "$2"
-  start_saver "$log" /s
-  wait_for "$log" '^.{13}WebView2 ""' 60 || fail "still mode: no runtime found"
+# start_armed X Y [EARLY-INPUT...]: puts the cursor at X, Y, starts the saver (which must find
+# no runtime), runs the early input command, if any, before arming, and succeeds once the saver
+# is armed and still running a second later; sets $pid. Wine handles the X events that come
+# during a window's first paint only when that paint is done: its own report of the pointer
+# entering the new window (a move to where the pointer already is) and our early input. On a
+# loaded machine that paint can end after arming, and then the watcher rightly ends the saver on
+# that input; so the start is tried again.
+start_armed() {
+  local x=$1 y=$2 attempt
+  shift 2
+  for attempt in 1 2 3 4 5; do
+    xdotool mousemove "$x" "$y"
+    start_saver "$log" /s
+    wait_for "$log" '^.{13}WebView2 ""' 60 || { echo "  (a runtime was found)"; return 1; }
+    [ $# -eq 0 ] || "$@"
+    if grep -q ' armed' "$log"; then
+      echo "  (arming came before the early input; trying again)"
+    elif wait_for "$log" ' armed' 30 && sleep 1 && kill -0 "$pid" 2>/dev/null; then
+      return 0
+    else
+      echo "  (input from before arming reached the saver after it: $(messages "$log" | tail -n 1); trying again)"
+    fi
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    wineserver -w
+  done
+  return 1
 }
 
 # ---------------------------------------------------------------------------------------------
 echo "  a 1280x720 screen: input before and after arming, the idle watcher, the picture"
 start_display -screen 0 1280x720x24 || return
 log=$work/still.log
-for attempt in 1 2 3; do
-  start_still 640 360
-  # Before arming: a small and a large move, which must both be forgotten.
-  xdotool mousemove_relative 5 0 sleep 0.1 mousemove_relative 30 0
-  grep -q ' armed' "$log" || break
-  echo "  (arming came before the early moves; trying again)"
-  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; wineserver -w
-done
-check "arming is logged" wait_for "$log" ' armed' 10
-sleep 1
-check "moves before arming do not end the saver" kill -0 "$pid"
+# Before arming: a small and a large move, which must both be forgotten.
+if start_armed 640 360 xdotool mousemove_relative 5 0 sleep 0.1 mousemove_relative 30 0; then
+  pass "moves before arming do not end the armed saver"
+  ticks=$(cpu_ticks "$pid")
+  sleep 10
+  ms=$((($(cpu_ticks "$pid") - ticks) * 1000 / $(getconf CLK_TCK)))
+  echo "  measured: the armed saver used $ms ms of CPU in 10 s without input"
+  check "the armed saver idles (a spinning watcher would take seconds)" test "$ms" -lt 2000
 
-ticks=$(cpu_ticks "$pid")
-sleep 10
-ticks=$(($(cpu_ticks "$pid") - ticks))
-hz=$(getconf CLK_TCK)
-echo "  measured: the armed saver used $((ticks * 1000 / hz)) ms of CPU in 10 s without input"
-check "the armed saver idles (a spinning watcher would take seconds)" test $((ticks * 1000 / hz)) -lt 2000
+  import -display "$DISPLAY" -window root "$shots/still-1280x720.png" 2>/dev/null
+  shows_still still-1280x720 1280 720 1280x720+0+0
 
-import -display "$DISPLAY" -window root "$shots/still-1280x720.png" 2>/dev/null
-shows_still still-1280x720 1280 720 1280x720+0+0
-
-xdotool mousemove_relative 5 0
-sleep 1
-check "a 5 px move after arming is tolerated" kill -0 "$pid"
-xdotool mousemove_relative 30 0
-wait_exit "$pid" 15
-check "a 30 px move after arming ends the saver with exit code 0 (got $rc)" test "$rc" = 0
-check "the watcher's line ends the log" test "$(messages "$log" | tail -n 1)" = "input: ending"
+  xdotool mousemove_relative 5 0
+  sleep 1
+  check "a 5 px move after arming is tolerated" kill -0 "$pid"
+  xdotool mousemove_relative 30 0
+  wait_exit "$pid" 15
+  check "a 30 px move after arming ends the saver with exit code 0 (got $rc)" test "$rc" = 0
+  check "the watcher's line ends the log" test "$(messages "$log" | tail -n 1)" = "input: ending"
+else
+  fail "moves before arming do not end the armed saver"
+fi
 wineserver -w
 
 # ---------------------------------------------------------------------------------------------
 echo "  a 1280x1024 screen"
 start_display -screen 0 1280x1024x24 || return
-start_still 640 512
-if wait_for "$log" ' armed' 30; then
-  sleep 0.5
+if start_armed 640 512; then
   import -display "$DISPLAY" -window root "$shots/still-1280x1024.png" 2>/dev/null
   shows_still still-1280x1024 1280 1024 1280x1024+0+0
 else
-  fail "still mode arms on a 1280x1024 screen"
+  fail "still mode arms and stays on a 1280x1024 screen"
 fi
 wine "$helper" close >/dev/null 2>&1
 wait_exit "$pid" 20
@@ -134,8 +146,7 @@ echo "  two windows of different sizes, painted in turn"
 start_display +xinerama -screen 0 1280x800x24 -screen 1 1024x768x24 || return
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f >/dev/null 2>&1
 wineserver -w
-start_still 1200 790
-if wait_for "$log" ' armed' 30; then
+if start_armed 1200 790; then
   wine "$helper" paint-in-turn 3 >/dev/null 2>&1
   sleep 0.5
   import -display "$DISPLAY" -window root "$shots/still-two.png" 2>/dev/null
@@ -148,7 +159,7 @@ if wait_for "$log" ' armed' 30; then
   check "still-two: the smaller window's crop in the larger one would not pass ($wrong/1000)" \
     test "$wrong" -gt "$still_tolerance"
 else
-  fail "still mode arms on two monitors"
+  fail "still mode arms and stays on two monitors"
 fi
 wine "$helper" close >/dev/null 2>&1
 wait_exit "$pid" 20
