@@ -97,29 +97,6 @@ target parseTarget(std::string_view raw) {
     return t;
 }
 
-// The path as a name in the tree: segments resolved against the root, no leading slash
-// ("/a/./b/../c//d/" gives "a/c/d"; anything that climbs above the root stays at the root).
-std::string cleanName(std::string_view path) {
-    std::vector<std::string_view> segments;
-    while (!path.empty()) {
-        size_t slash = path.find('/');
-        std::string_view segment = path.substr(0, slash);
-        path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
-        if (segment.empty() || segment == ".") continue;
-        if (segment == "..") {
-            if (!segments.empty()) segments.pop_back();
-            continue;
-        }
-        segments.push_back(segment);
-    }
-    std::string name;
-    for (std::string_view segment : segments) {
-        if (!name.empty()) name += '/';
-        name += segment;
-    }
-    return name;
-}
-
 // The last segment of a path, trailing slashes ignored.
 std::string_view baseName(std::string_view path) {
     while (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
@@ -228,11 +205,6 @@ std::string_view sniffType(std::string_view bytes) {
     return plainText;
 }
 
-struct byteRange {
-    size_t start;
-    size_t length;
-};
-
 std::optional<size_t> parseCount(std::string_view digits) {
     if (digits.empty() || digits.size() > 18) return std::nullopt;
     size_t value = 0;
@@ -247,52 +219,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
-}
-
-enum class rangeResult { ok, invalid, noOverlap };
-
-// Reads a Range header ("bytes=0-99, 200-, -50") against a file of `size` bytes. Ranges that
-// start past the end are dropped; if that leaves none, the header cannot be satisfied.
-rangeResult parseRanges(std::string_view header, size_t size, std::vector<byteRange>& ranges) {
-    constexpr std::string_view unit = "bytes=";
-    if (!header.starts_with(unit)) return rangeResult::invalid;
-    header.remove_prefix(unit.size());
-    bool droppedOne = false;
-    while (!header.empty()) {
-        size_t comma = header.find(',');
-        std::string_view part = trim(header.substr(0, comma));
-        header.remove_prefix(comma == std::string_view::npos ? header.size() : comma + 1);
-        if (part.empty()) continue;
-        size_t dash = part.find('-');
-        if (dash == std::string_view::npos) return rangeResult::invalid;
-        std::string_view from = trim(part.substr(0, dash)), to = trim(part.substr(dash + 1));
-        if (from.empty()) {  // the last `to` bytes
-            std::optional<size_t> tail = parseCount(to);
-            if (!tail) return rangeResult::invalid;
-            if (*tail == 0) {
-                droppedOne = true;
-                continue;
-            }
-            size_t length = std::min(*tail, size);
-            ranges.push_back({size - length, length});
-            continue;
-        }
-        std::optional<size_t> start = parseCount(from);
-        if (!start) return rangeResult::invalid;
-        if (*start >= size) {
-            droppedOne = true;
-            continue;
-        }
-        size_t end = size - 1;
-        if (!to.empty()) {
-            std::optional<size_t> last = parseCount(to);
-            if (!last || *last < *start) return rangeResult::invalid;
-            end = std::min(*last, size - 1);
-        }
-        ranges.push_back({*start, end - *start + 1});
-    }
-    if (ranges.empty() && droppedOne) return rangeResult::noOverlap;
-    return rangeResult::ok;
 }
 
 void serveFile(reply& r, const request& req, std::string_view bytes) {
@@ -357,6 +283,69 @@ void serveTree(reply& r, std::span<const embeddedFile> tree, const request& req,
 
 }  // namespace
 
+std::string cleanName(std::string_view path) {
+    std::vector<std::string_view> segments;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view segment = path.substr(0, slash);
+        path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
+        if (segment.empty() || segment == ".") continue;
+        if (segment == "..") {
+            if (!segments.empty()) segments.pop_back();
+            continue;
+        }
+        segments.push_back(segment);
+    }
+    std::string name;
+    for (std::string_view segment : segments) {
+        if (!name.empty()) name += '/';
+        name += segment;
+    }
+    return name;
+}
+
+rangeResult parseRanges(std::string_view header, size_t size, std::vector<byteRange>& ranges) {
+    constexpr std::string_view unit = "bytes=";
+    if (!header.starts_with(unit)) return rangeResult::invalid;
+    header.remove_prefix(unit.size());
+    bool droppedOne = false;
+    while (!header.empty()) {
+        size_t comma = header.find(',');
+        std::string_view part = trim(header.substr(0, comma));
+        header.remove_prefix(comma == std::string_view::npos ? header.size() : comma + 1);
+        if (part.empty()) continue;
+        size_t dash = part.find('-');
+        if (dash == std::string_view::npos) return rangeResult::invalid;
+        std::string_view from = trim(part.substr(0, dash)), to = trim(part.substr(dash + 1));
+        if (from.empty()) {  // the last `to` bytes
+            std::optional<size_t> tail = parseCount(to);
+            if (!tail) return rangeResult::invalid;
+            if (*tail == 0 || size == 0) {  // an empty file has no last bytes to give
+                droppedOne = true;
+                continue;
+            }
+            size_t length = std::min(*tail, size);
+            ranges.push_back({size - length, length});
+            continue;
+        }
+        std::optional<size_t> start = parseCount(from);
+        if (!start) return rangeResult::invalid;
+        if (*start >= size) {
+            droppedOne = true;
+            continue;
+        }
+        size_t end = size - 1;
+        if (!to.empty()) {
+            std::optional<size_t> last = parseCount(to);
+            if (!last || *last < *start) return rangeResult::invalid;
+            end = std::min(*last, size - 1);
+        }
+        ranges.push_back({*start, end - *start + 1});
+    }
+    if (ranges.empty() && droppedOne) return rangeResult::noOverlap;
+    return rangeResult::ok;
+}
+
 std::string_view bodyOf(const reply& r) {
     return r.fromTree ? r.file : std::string_view(r.text);
 }
@@ -379,6 +368,13 @@ reply handle(std::span<const embeddedFile> tree, const request& req) {
     r.head.version(req.version());
     r.head.result(http::status::ok);
 
+    // The method first: every method but GET and HEAD gets 405, whatever its target
+    // ("OPTIONS *" and "CONNECT host:port" included).
+    std::string_view method = req.method_string();
+    if (method != "GET" && method != "HEAD") {
+        errorReply(r, http::status::method_not_allowed, "no");
+        return r;
+    }
     target t = parseTarget(req.target());
     if (!t.ok) {
         // A target that is no URL path at all: the connection is not trusted further.
@@ -386,11 +382,6 @@ reply handle(std::span<const embeddedFile> tree, const request& req) {
         r.head.set(http::field::content_type, plainText);
         r.text = "400 Bad Request";
         r.close = true;
-        return r;
-    }
-    std::string_view method = req.method_string();
-    if (method != "GET" && method != "HEAD") {
-        errorReply(r, http::status::method_not_allowed, "no");
         return r;
     }
     std::string extension = extensionOf(t.path);

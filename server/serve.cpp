@@ -1,8 +1,8 @@
 // The loopback asset server: one listening socket, one background thread running Asio's event
 // loop, one short coroutine per connection. Connections are served concurrently on that thread;
 // each reads a request, hands it to `handle` and writes the reply, for as long as the client
-// keeps the connection alive. Nothing times out and nothing stops the server: it lives as long
-// as the process.
+// keeps the connection alive and sends whole requests in time. Nothing stops the server: it
+// lives as long as the process.
 #include "serve.h"
 
 #include <utility>  // before Asio: its awaitable needs std::exchange
@@ -22,13 +22,6 @@ namespace http = boost::beast::http;
 using tcp = net::ip::tcp;
 
 namespace {
-
-// One running server. Made by serveTree and never freed: the thread uses it until the process ends.
-struct server {
-    net::io_context io{1};
-    tcp::acceptor acceptor{io};
-    std::span<const embeddedFile> tree;
-};
 
 using response = http::response<http::span_body<const char>>;
 
@@ -68,52 +61,59 @@ bool isMalformed(const beast::error_code& ec) {
            ec != http::error::end_of_stream && ec != http::error::partial_message;
 }
 
-// After refusing a request, the rest of it may still be on its way; closing a socket with unread
-// bytes resets the connection, which can destroy our reply before the client has read it. So
-// stop sending, then read and drop what comes for a moment (or until the client closes).
-net::awaitable<void> drainBeforeClose(tcp::socket& socket) {
+// Before a connection ends, the rest of a request may still be on its way: closing a socket
+// with unread bytes resets the connection, which can destroy our reply before the client has
+// read it. So stop sending, then read and drop what comes for a moment (or until the client
+// closes). The stream's own timer ends the wait: it holds no reference into this frame, so its
+// expiry is harmless when the client's close is handled first in the same pass of the loop.
+net::awaitable<void> drainBeforeClose(beast::tcp_stream& stream) {
     beast::error_code ec;
-    socket.shutdown(tcp::socket::shutdown_send, ec);
-    net::steady_timer limit(socket.get_executor(), std::chrono::milliseconds(500));
-    limit.async_wait([&socket](beast::error_code waited) {
-        beast::error_code ignored;
-        if (!waited) socket.cancel(ignored);  // still draining: stop the read below
-    });
+    stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+    stream.expires_after(std::chrono::milliseconds(500));
     char sink[4096];
-    while (!ec) co_await socket.async_read_some(net::buffer(sink), net::redirect_error(net::use_awaitable, ec));
-    limit.cancel();
+    while (!ec) co_await stream.async_read_some(net::buffer(sink), net::redirect_error(net::use_awaitable, ec));
 }
 
-net::awaitable<void> session(tcp::socket socket, std::span<const embeddedFile> tree) {
+net::awaitable<void> session(beast::tcp_stream stream, std::span<const embeddedFile> tree,
+                             std::chrono::milliseconds limit) {
     beast::error_code ec;
-    socket.set_option(tcp::no_delay(true), ec);
+    stream.socket().set_option(tcp::no_delay(true), ec);
     beast::flat_buffer buffer;
     for (;;) {
-        http::request_parser<http::string_body> parser;
-        co_await http::async_read(socket, buffer, parser, net::redirect_error(net::use_awaitable, ec));
+        http::request_parser<droppedBody> parser;
+        // A request must arrive whole within the limit; a connection held open without one is
+        // closed, so that holders cannot use up the process's descriptors.
+        stream.expires_after(limit);
+        co_await http::async_read(stream, buffer, parser, net::redirect_error(net::use_awaitable, ec));
+        stream.expires_never();
         if (ec) {
-            // A closed or broken connection needs no answer; a request we could not parse does.
+            // A closed, broken or timed-out connection needs no answer; a request we could not
+            // parse does.
             if (isMalformed(ec)) {
                 response res = unreadable(ec);
-                co_await http::async_write(socket, res, net::redirect_error(net::use_awaitable, ec));
-                co_await drainBeforeClose(socket);
+                co_await http::async_write(stream, res, net::redirect_error(net::use_awaitable, ec));
+                co_await drainBeforeClose(stream);
             }
-            break;
+            co_return;
         }
         const request& req = parser.get();
         reply r = handle(tree, req);
         response res = messageOf(r, req);
-        co_await http::async_write(socket, res, net::redirect_error(net::use_awaitable, ec));
-        if (ec || !res.keep_alive()) break;
+        co_await http::async_write(stream, res, net::redirect_error(net::use_awaitable, ec));
+        if (ec) co_return;
+        if (!res.keep_alive()) {
+            co_await drainBeforeClose(stream);
+            co_return;
+        }
     }
-    socket.shutdown(tcp::socket::shutdown_send, ec);
 }
 
-net::awaitable<void> acceptConnections(server& s) {
-    net::steady_timer pause(s.io);
+net::awaitable<void> acceptConnections(tcp::acceptor acceptor, std::span<const embeddedFile> tree,
+                                       std::chrono::milliseconds limit) {
+    net::steady_timer pause(acceptor.get_executor());
     for (;;) {
         beast::error_code ec;
-        tcp::socket socket = co_await s.acceptor.async_accept(net::redirect_error(net::use_awaitable, ec));
+        tcp::socket socket = co_await acceptor.async_accept(net::redirect_error(net::use_awaitable, ec));
         if (ec == net::error::operation_aborted) co_return;
         if (ec) {
             // Out of descriptors and the like: give the system a moment rather than spin.
@@ -121,7 +121,8 @@ net::awaitable<void> acceptConnections(server& s) {
             co_await pause.async_wait(net::redirect_error(net::use_awaitable, ec));
             continue;
         }
-        net::co_spawn(s.io, session(std::move(socket), s.tree), net::detached);
+        net::co_spawn(acceptor.get_executor(), session(beast::tcp_stream(std::move(socket)), tree, limit),
+                      net::detached);
     }
 }
 
@@ -131,28 +132,36 @@ std::string listenError(int port, const beast::error_code& ec) {
 
 }  // namespace
 
-listening serveTree(std::span<const embeddedFile> tree, int port) {
-    server* s = new server;
-    s->tree = tree;
+listening listenOn(net::io_context& io, std::span<const embeddedFile> tree, int port,
+                   std::chrono::milliseconds limit) {
+    tcp::acceptor acceptor(io);
     beast::error_code ec;
     tcp::endpoint at(net::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port));
-    s->acceptor.open(at.protocol(), ec);
+    acceptor.open(at.protocol(), ec);
 #ifndef _WIN32
     // A fixed port can be taken again at once after a restart. (On Windows the same option would
     // let another program take the port over, so it stays off there.)
-    if (!ec) s->acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
 #endif
-    if (!ec) s->acceptor.bind(at, ec);
-    if (!ec) s->acceptor.listen(net::socket_base::max_listen_connections, ec);
+    if (!ec) acceptor.bind(at, ec);
+    if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
     tcp::endpoint bound;
-    if (!ec) bound = s->acceptor.local_endpoint(ec);
-    if (ec) {
-        delete s;  // closes the socket
-        return {0, listenError(port, ec)};
-    }
-    net::co_spawn(s->io, acceptConnections(*s), net::detached);
-    std::thread([s] { s->io.run(); }).detach();
+    if (!ec) bound = acceptor.local_endpoint(ec);
+    if (ec) return {0, listenError(port, ec)};  // the acceptor closes its socket as it goes
+    net::co_spawn(io, acceptConnections(std::move(acceptor), tree, limit), net::detached);
     return {bound.port(), ""};
+}
+
+listening serveTree(std::span<const embeddedFile> tree, int port, std::chrono::milliseconds limit) {
+    // Never freed: the thread runs it until the process ends.
+    net::io_context* io = new net::io_context(1);
+    listening l = listenOn(*io, tree, port, limit);
+    if (!l.error.empty()) {
+        delete io;
+        return l;
+    }
+    std::thread([io] { io->run(); }).detach();
+    return l;
 }
 
 served serve() {

@@ -4,7 +4,8 @@
 #   - requests per second and p99 latency for the page, a views.json-sized file and a 600 KB file,
 #     over 4 keep-alive connections (one wrk thread each);
 #   - four clients, each fetching the page, the document and four block images over and over, as
-#     the web views of four monitors do. Goal: our time for it within 1.5x of nginx's.
+#     the web views of four monitors do. Goal: our time for it within 1.5x of nginx's;
+#   - the same with 64 and 256 clients, to see how both hold up under a crowd.
 #
 # The tree served is a copy of web/; where the real views document or block images are not there
 # yet, stand-ins of their sizes are generated (and said so). divoz-serve is built with that copy
@@ -146,9 +147,13 @@ row "page ($(size "$page") B), 4 conns" "$page" 4 4
 row "views.json ($(size "$doc") B), 4 conns" "$doc" 4 4
 row "image ($(size "$big") B), 4 conns" "$big" 4 4
 row "4 clients x page, doc, 4 images" "" 4 4 "$work/cycle.lua"
+goal_ratio=$last_ratio
+# Many more clients than monitors, as a crowd of local programs would be (two wrk threads).
+row "64 clients x page, doc, 4 images" "" 2 64 "$work/cycle.lua"
+row "256 clients x page, doc, 4 images" "" 2 256 "$work/cycle.lua"
 echo
-if awk -v r="$last_ratio" 'BEGIN {exit !(r <= 1.5)}'; then
-  echo "goal met: the 4-client scenario takes ${last_ratio}x nginx's time (goal: within 1.5x)"
+if awk -v r="$goal_ratio" 'BEGIN {exit !(r <= 1.5)}'; then
+  echo "goal met: the 4-client scenario takes ${goal_ratio}x nginx's time (goal: within 1.5x)"
 else
-  echo "goal missed: the 4-client scenario takes ${last_ratio}x nginx's time (goal: within 1.5x)"
+  echo "goal missed: the 4-client scenario takes ${goal_ratio}x nginx's time (goal: within 1.5x)"
 fi

@@ -102,6 +102,28 @@ TEST(ServerHandler, MissingPathsGetThePlainTextNotFoundWithNoStore) {
     }
 }
 
+// Every method but GET and HEAD gets 405 whatever its target, even one that is no path at all;
+// the connection carries on.
+TEST(ServerHandler, OtherMethodsGet405WhateverTheirTarget) {
+    struct row {
+        std::string_view method, target;
+    } rows[] = {
+        {"OPTIONS", "*"},
+        {"CONNECT", "127.0.0.1:443"},
+        {"POST", "/%zz"},
+        {"PUT", "/woodblock-series.html"},
+    };
+    for (const row& r : rows) {
+        request req;
+        req.method_string(r.method);
+        req.target(r.target);
+        reply got = handle(fixture, req);
+        EXPECT_EQ(got.head.result(), http::status::method_not_allowed) << r.method << " " << r.target;
+        EXPECT_EQ(bodyOf(got), "no\n") << r.method << " " << r.target;
+        EXPECT_FALSE(got.close) << r.method << " " << r.target;
+    }
+}
+
 TEST(ServerHandler, RedirectsKeepTheQueryAndStayRelative) {
     struct row {
         std::string_view target, location;
@@ -183,6 +205,16 @@ TEST(ServerHandler, OneByteRangeIsHonouredAndSeveralGetTheWholeFile) {
     reply conditional = get("/digits.txt", {{http::field::range, "bytes=0-3"}, {http::field::if_range, "\"x\""}});
     EXPECT_EQ(conditional.head.result(), http::status::ok);
     EXPECT_EQ(bodyOf(conditional), "0123456789");
+}
+
+// An empty file has no bytes to give: no range of it can be satisfied, a suffix range included
+// (which once came back as a range of no bytes, its end before its start).
+TEST(ServerHandler, NoRangeOfAnEmptyFileIsSatisfiable) {
+    for (std::string_view header : {"bytes=-5", "bytes=0-", "bytes=0-0", "bytes=-1, 0-"}) {
+        std::vector<byteRange> ranges;
+        EXPECT_EQ(parseRanges(header, 0, ranges), rangeResult::noOverlap) << header;
+        EXPECT_TRUE(ranges.empty()) << header;
+    }
 }
 
 // The tree built into the program is exactly the files under web/, byte for byte, sorted.

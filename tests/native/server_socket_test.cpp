@@ -7,8 +7,11 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <chrono>
+#include <functional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "serve.h"
@@ -21,8 +24,19 @@ using response = http::response<http::string_body>;
 
 namespace {
 
+// A block image as large as the tree's middling ones: its reply outlasts the socket's buffers.
+const std::string& bigImage() {
+    static const std::string bytes = [] {
+        std::string b(151000, '\0');
+        for (size_t i = 0; i < b.size(); i++) b[i] = char('a' + i * 7 % 26);
+        return b;
+    }();
+    return bytes;
+}
+
 const embeddedFile fixture[] = {
     {"data/views/high/a.webp", "RIFF high a"},
+    {"data/views/high/b.webp", bigImage()},
     {"data/views/night-up/d.webp", "RIFF night-up d"},
     {"data/views/views.json", "{\"views\":[]}"},
     {"woodblock-series.html", "<!doctype html><title>page</title>"},
@@ -289,6 +303,88 @@ TEST(ServerSocket, RequestsCannotLeaveTheTree) {
         else
             EXPECT_EQ(got.body(), r.bodyOrLocation) << r.target;
     }
+}
+
+// Everything the client gets until the server ends the connection, and how it ended.
+std::string readToTheEnd(client& c, beast::error_code& end) {
+    std::string got(static_cast<const char*>(c.buffer.data().data()), c.buffer.size());
+    c.buffer.consume(c.buffer.size());
+    char chunk[65536];
+    for (;;) {
+        size_t n = c.socket.read_some(net::buffer(chunk), end);
+        got.append(chunk, n);
+        if (end) return got;
+    }
+}
+
+// A reply that ends its connection reaches the client whole even when bytes of a next request
+// arrive after the first was read: the server must not close with them unread, which would
+// reset the connection and destroy the rest of the reply.
+TEST(ServerSocket, AReplyThatEndsItsConnectionSurvivesBytesSentAfterIt) {
+    struct row {
+        std::string_view name, request, wanted;
+    } rows[] = {
+        {"HTTP/1.0", "GET /data/views/high/b.webp HTTP/1.0\r\n\r\n", bigImage()},
+        {"Connection: close", "GET /data/views/high/b.webp HTTP/1.1\r\nConnection: close\r\n\r\n", bigImage()},
+        {"bad target", "GET woodblock-series.html HTTP/1.1\r\n\r\n", "400 Bad Request"},
+    };
+    for (const row& r : rows) {
+        client c;
+        connect(c, fixturePort());
+        send(c, r.request);
+        char first[1];
+        net::read(c.socket, net::buffer(first));  // the request has been read: its reply has begun
+        send(c, requestText("GET", "/woodblock-series.html"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the server finishes meanwhile
+
+        beast::error_code end;
+        std::string raw = std::string(first, 1) + readToTheEnd(c, end);
+        EXPECT_EQ(end, net::error::eof) << r.name << ": " << end.message();
+        http::response_parser<http::string_body> parser;
+        parser.body_limit(1 << 20);
+        parser.eager(true);
+        beast::error_code ec;
+        parser.put(net::buffer(raw), ec);
+        EXPECT_TRUE(parser.is_done()) << r.name << ": " << raw.size() << " bytes arrived";
+        EXPECT_TRUE(parser.get().body() == r.wanted) << r.name;
+    }
+}
+
+// Whether the server closes the connection within `wait`, reading (and dropping) what it sends.
+bool closedWithin(client& c, std::chrono::milliseconds wait) {
+    bool closed = false;
+    char sink[4096];
+    std::function<void(beast::error_code, size_t)> onRead = [&](beast::error_code ec, size_t) {
+        if (ec)
+            closed = ec == net::error::eof || ec == net::error::connection_reset;
+        else
+            c.socket.async_read_some(net::buffer(sink), onRead);
+    };
+    c.socket.async_read_some(net::buffer(sink), onRead);
+    c.io.run_for(wait);
+    return closed;
+}
+
+// A connection that does not deliver a whole request within the limit is closed, whatever it
+// holds back; one that asks in time is served as always.
+TEST(ServerSocket, ConnectionsWithoutAWholeRequestInTimeAreClosed) {
+    listening l = serveTree(fixture, 0, std::chrono::milliseconds(300));
+    ASSERT_EQ(l.error, "");
+    client silent, half, idle, prompt;
+    connect(silent, l.port);
+    connect(half, l.port);
+    send(half, "GET /woodblock-series.html HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    connect(idle, l.port);
+    send(idle, requestText("GET", "/data/views/views.json"));
+    EXPECT_EQ(receive(idle).result(), http::status::ok);  // then nothing more on a kept-alive connection
+    connect(prompt, l.port);
+    send(prompt, requestText("GET", "/woodblock-series.html"));
+    EXPECT_EQ(receive(prompt).result(), http::status::ok);
+
+    auto wait = std::chrono::milliseconds(5000);
+    EXPECT_TRUE(closedWithin(silent, wait)) << "a connection that never asks";
+    EXPECT_TRUE(closedWithin(half, wait)) << "a request that never ends";
+    EXPECT_TRUE(closedWithin(idle, wait)) << "an idle kept-alive connection";
 }
 
 TEST(ServerSocket, ABusyPortIsReportedWithNoServerStarted) {

@@ -1,10 +1,9 @@
 // divoz-serve: the development server. Serves the tree built into this program on loopback
 // with the very code the saver uses, prints the page's address (without the screen-saver
 // parameter, so the page shows its margin) and runs until Ctrl+C.
+#include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string_view>
 #include <thread>
 
@@ -28,10 +27,11 @@ int portFrom(int argc, char** argv) {
             value = arg.substr(7);
         else
             return -1;
-        char* end = nullptr;
-        long n = std::strtol(std::string(value).c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || n < 0 || n > 65535) return -1;
-        port = int(n);
+        // from_chars reads the view itself: no temporary string whose end could outlive it.
+        int n = -1;
+        auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+        if (error != std::errc() || end != value.data() + value.size() || n < 0 || n > 65535) return -1;
+        port = n;
     }
     return port;
 }

@@ -296,7 +296,7 @@ static layout layOut(const std::vector<band>& bands, int W) {
 struct owners {
   int W, w, h;
   std::vector<int> of;  // per atlas pixel: layer index, or -1-(layer index) in a pad row, or nobody
-  static const int nobody = 1 << 30;
+  static constexpr int nobody = 1 << 30;
   int at(int x, int y) const { return of[(size_t)y * w + x]; }
 };
 
