@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "saver/args.h"
-#include "saver/log.h"
+#include "base/log.h"
 #include "saver/saver.h"
-#include "saver/text.h"
+#include "base/text.h"
 #include "webview/host.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "saver/log.h"
+#include "base/log.h"
 #include "saver/watch.h"
 #include "server/serve.h"
 #include "webview/host.h"

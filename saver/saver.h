@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "saver/win32.h"
+#include "base/win32.h"
 
 struct webView;  // made by the web view host
 

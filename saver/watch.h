@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "saver/log.h"  // point
+#include "base/log.h"  // point
 
 // What the watcher remembers between polls.
 struct watchState {

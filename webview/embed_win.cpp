@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "saver/log.h"
-#include "saver/text.h"
+#include "base/log.h"
+#include "base/text.h"
 #include "webview/com_win.h"
 #include "webview/host.h"
 #include "webview/scripts.h"

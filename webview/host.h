@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "saver/win32.h"
+#include "base/win32.h"
 #include "webview/runtime.h"
 
 // Done first thing in every mode: COM on this thread as a single-threaded apartment (the UI

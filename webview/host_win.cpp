@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "saver/text.h"
+#include "base/text.h"
 #include "webview/com_win.h"
 
 namespace {

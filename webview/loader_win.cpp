@@ -7,8 +7,8 @@
 // comes back as a text for "error calling Webview2Loader: %s", never as a crash.
 #include <new>
 
-#include "saver/text.h"
-#include "saver/win32.h"
+#include "base/text.h"
+#include "base/win32.h"
 #include "webview/com_win.h"
 #include "webview/runtime.h"
 

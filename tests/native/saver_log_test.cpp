@@ -6,8 +6,8 @@
 #include <sstream>
 #include <thread>
 
-#include "saver/log.h"
-#include "saver/text.h"
+#include "base/log.h"
+#include "base/text.h"
 
 namespace {
 

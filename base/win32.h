@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "saver/log.h"  // rect, point
+#include "base/log.h"  // rect, point
 
 // Mirrors WNDCLASSEXW.
 struct wndClassEx {
