@@ -13,6 +13,8 @@ stage() {
   if "$@"; then echo "=== $name: ok"; else echo "=== $name: FAILED"; failed+=("$name"); fi
 }
 stage "native unit tests" ctest --preset linux
+# A short run of every fuzz target.
+stage "fuzz targets, short run" bash tests/fuzz/run.sh
 for suite in tests/wine/run.sh tests/page/run.sh tests/data/run.sh; do
   [ -f "$suite" ] && stage "$suite" bash "$suite"
 done
