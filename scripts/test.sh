@@ -13,12 +13,13 @@ stage() {
   if "$@"; then echo "=== $name: ok"; else echo "=== $name: FAILED"; failed+=("$name"); fi
 }
 stage "native unit tests" ctest --preset linux
-# The native tests again, built with ThreadSanitizer (test programs only), and a short run of
-# every fuzz target.
+# The native tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer, then with
+# ThreadSanitizer (test programs only), and a short run of every fuzz target.
 sanitized() {
   [ -f "build/$1/CMakeCache.txt" ] || cmake --preset "$1" >/dev/null
   cmake --build --preset "$1" && ctest --preset "$1"
 }
+stage "native unit tests under asan" sanitized asan
 stage "native unit tests under tsan" sanitized tsan
 stage "fuzz targets, short run" bash tests/fuzz/run.sh
 for suite in tests/wine/run.sh tests/page/run.sh tests/data/run.sh; do
