@@ -62,7 +62,9 @@ test('the key: names without "Mount ", grouped feet, two rows where labels would
     row: +getComputedStyle(el).getPropertyValue('--row') || 0,
     seen: getComputedStyle(el).visibility !== 'hidden',
   })));
-  const lines = await page.$$eval('#drops line', (ls) => ls.map((l) => getComputedStyle(l).opacity));
+  // The opacity the page sets, not the computed one: the fade towards it runs on the wall clock,
+  // which the test's clock does not hold, so on a loaded machine it is caught half way.
+  const lines = await page.$$eval('#drops line', (ls) => ls.map((l) => l.style.opacity));
   // Veyra and Corrin Pass stand 34 px apart; Edge Spire is 17 px from the left side and Tall Horn
   // 9 px below the frame's top.
   assert.deepEqual(got.map((l) => [l.name, l.ft, l.minor, l.seen]), [
