@@ -29,10 +29,9 @@ const [pageUrl, only = 'all', parts = 'first,cost,cycle,idle,picture'] = process
 if (!pageUrl) { console.error('usage: node bench.mjs <page address> [view | all] [first,cost,cycle,idle,picture]'); process.exit(2); }
 const want = (part) => parts.split(',').includes(part);
 // The saver's screen, where the frames of a cycle are counted (what is drawn depends on the
-// canvas's size); the cost of a frame is measured in a smaller window, as it grows with the pixel
-// count alike for both copies, and the pictures in a smaller one still.
+// canvas's size) and the cost of a frame is measured; the pictures are compared in a smaller window.
 const WINDOW = { width: 1920, height: 1080 };
-const COST = { width: 1280, height: 800 };
+const COST = WINDOW;
 const PICTURE = { width: 800, height: 500 };
 const FRAMES = 5;
 const LOADS = 3;

@@ -4,7 +4,8 @@
 # otherwise with the page tests' node server, over web/data/views when the series is there and
 # over the tests' fixture when not, and says which.
 #
-#   bash bench/page/run.sh [view]   (every view when none is given)
+#   bash bench/page/run.sh [view] [parts]   (every view and every part when none is given;
+#                                            parts e.g. first,cost,cycle,idle,picture)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund
@@ -36,4 +37,4 @@ if [ -z "$url" ]; then
   view=${1:-all}
 fi
 # Niced: the machine is often shared with builds and tests.
-nice -n 10 node bench/page/bench.mjs "$url" "$view"
+nice -n 10 node bench/page/bench.mjs "$url" "$view" "${@:2}"
