@@ -34,10 +34,14 @@ struct scene {
   float detail = 0;      // metres of fine relief added wherever the ground is sampled
   float eyeX = 0, eyeH = 0;
   float upEyeX = 0;      // where the upright twin's eye stands instead, when its narrow angle would miss the motif
+  float upFocal = 0;     // the upright twin's focal length in block pixels, when the set's own would crop the motif (0: the set's)
   float zNear = 100, zFar = 30000;
   float snowline = 1e9f, treeline = -1e9f;
   float bed = 40;        // thickness of one sandstone bed, m
   float water = -1e9f;   // height of still or running water, m
+  // potholes worn into the level treads of the beds, each holding a shallow pool: their size
+  // and depth in metres (0 for none)
+  float pools = 0, poolDepth = 0;
   float datum = 0;       // elevation of height 0 above the sea, m
   float maxH = 0;        // the highest ground anywhere, for ending column marches early
   std::vector<arch> arches;

@@ -168,18 +168,35 @@ std::vector<float> chooseCuts(const scene& s, const camera& cam, int count, floa
   std::vector<double> area(BINS, 0);
   float farthestSeen = s.zNear * 4;
   int probes = 0;
+  auto binOf = [&](float z) {
+    return std::clamp(static_cast<int>((std::log(z) - lnNear) / (lnFar - lnNear) * BINS), 0, BINS - 1);
+  };
+  std::vector<float> rowZ(s.arches.empty() ? 0 : cam.H);  // the ground's distance at every row
   for (int c = 4; c < cam.W; c += 12, probes++) {
     float ux = (c - cam.vpx) / cam.f;
     float ybuf = static_cast<float>(cam.H);
+    std::fill(rowZ.begin(), rowZ.end(), 0.0f);
     for (float z = s.zNear; z <= s.zFar; z += std::max(0.5f, z * STEP * 2)) {
       float y = rowOf(s, cam, groundAt(s, s.eyeX + ux * z, z, z / cam.f), z);
       if (y < ybuf) {
-        int b = std::clamp(static_cast<int>((std::log(z) - lnNear) / (lnFar - lnNear) * BINS), 0, BINS - 1);
-        area[b] += ybuf - std::max(y, 0.0f);
+        area[binOf(z)] += ybuf - std::max(y, 0.0f);
+        if (!rowZ.empty())
+          for (int r = static_cast<int>(std::max(y, 0.0f)); r < std::min(cam.H, static_cast<int>(ybuf)); r++) rowZ[r] = z;
         ybuf = std::max(y, 0.0f);
         farthestSeen = std::max(farthestSeen, z);
       }
       if (ybuf <= 0 || rowOf(s, cam, s.maxH, z) >= ybuf) break;
+    }
+    // an arch hides what lies behind it as any ground would: its rows count at its distance
+    for (int r = 0; r < static_cast<int>(rowZ.size()); r++) {
+      float behind = rowZ[r] > 0 ? rowZ[r] : s.zFar, nearest = behind;
+      for (const arch& a : s.arches) {
+        float hit = hitArch(s, cam, a, c + 0.5f, r + 0.5f, s.zNear, nearest);
+        if (hit > 0) nearest = hit;
+      }
+      if (nearest >= behind) continue;
+      if (rowZ[r] > 0) area[binOf(rowZ[r])] -= 1;
+      area[binOf(nearest)] += 1;
     }
   }
   // cumulative share of the set's area shown by ground nearer than each bin's far edge
@@ -202,6 +219,33 @@ std::vector<float> chooseCuts(const scene& s, const camera& cam, int count, floa
   const int layers = count + 1;
   const double reach = 0.4 / layers;
   const double meanBin = total / BINS + 1e-9;
+  // a cut through an arch would tear it in two as the eye moves: cuts keep clear of the
+  // distances that any arch spans, its spreading feet included
+  auto throughArch = [&](int b) {
+    float z = std::exp(lnAt(b));
+    for (const arch& a : s.arches) {
+      float half = a.span * 0.5f + 0.25f * a.height;
+      float deep = std::fabs(std::sin(a.angle)) * half + std::fabs(std::cos(a.angle)) * a.thick * 0.5f + 4;
+      if (z > a.z - deep && z < a.z + deep) return true;
+    }
+    return false;
+  };
+  // can the cuts still to come after a cut at bin b each give their layer its share? Taking
+  // every later cut as early as it may lie leaves the most for those after it, so this looks
+  // ahead past ground that cannot be split, such as an arch, which takes a whole layer
+  auto canFinish = [&](int b, int later) {
+    float ln = lnAt(b);
+    double share = nearer[b];
+    for (int k = 0; k < later; k++) {
+      int c = b + 1;
+      while (c < BINS && (lnAt(c) <= ln + 0.1f || nearer[c] < share + MIN_SHARE || throughArch(c))) c++;
+      if (c >= BINS || lnAt(c) >= lnSeen) return false;
+      b = c;
+      ln = lnAt(c);
+      share = nearer[c];
+    }
+    return total - share >= MIN_SHARE;
+  };
   std::vector<float> cuts;
   float lastLn = lnNear;
   double lastShare = 0;
@@ -211,9 +255,9 @@ std::vector<float> chooseCuts(const scene& s, const camera& cam, int count, floa
     int best = -1, fallback = -1;
     double bestCost = 1e18, fallbackMiss = 1e18;
     for (int b = 0; b < BINS; b++) {
-      if (lnAt(b) <= lastLn + 0.1f || lnAt(b) >= lnSeen) continue;
+      if (lnAt(b) <= lastLn + 0.1f || lnAt(b) >= lnSeen || throughArch(b)) continue;
       double miss = std::fabs(measure(b) - target);
-      bool room = nearer[b] >= least && nearer[b] <= most;
+      bool room = nearer[b] >= least && nearer[b] <= most && canFinish(b, count - 1 - i);
       if (!room) {
         // no cut gives every layer its share: keep the one that misses least
         double short_ = std::max(least - nearer[b], nearer[b] - most);
@@ -534,7 +578,12 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
             float treePx = 15 * cam.f / z;
             cached.veg = forestCover(s, L.x[k], z, L.h[k], slope) * smooth01(10, 8, treePx);
           }
-          if (waterCode != 1 && L.wet[k]) cached.snowWater = 0;
+          if (waterCode != 1 && L.wet[k]) {
+            // a layer that prints no water shows a pool as the hollow it fills, in shade at
+            // every hour: a dark sliver along the ground, not a disc of the ground's own ink
+            cached.snowWater = 0;
+            for (float& v : cached.shade) v = 1;
+          }
           if (waterCode == 1 && !L.wet[k]) cached.snowWater = 0;
           cachedRow = src;
         }
@@ -712,7 +761,7 @@ camera makeCamera(const scene& s, bool upright) {
   camera cam;
   if (upright) {
     cam.W = 1160, cam.H = 2200, cam.VW = 1040, cam.VH = 2080;
-    cam.f = 2400;
+    cam.f = s.upFocal > 0 ? s.upFocal : 2400;
     cam.vpy = cam.H * (horizon(s.kind) + 0.03f);
   } else {
     cam.W = 1920, cam.H = 1200, cam.VW = 1760, cam.VH = 1100;

@@ -259,7 +259,6 @@ float canyonHeight(motif kind, uint32_t seed, float x, float z) {
       float finField = smooth01(-0.05f, 0.2f, fbm(x / 1100, z / 1100, 3, seed + 16)) * smooth01(120, 350, z);
       float fin = 110 * smooth01(0.5f, 0.3f, rows) * finField;
       float slick = 40 + 6 * fbm(x / 120, z / 120, 2, seed + 17);
-      slick -= 24 * smooth01(0.72f, 0.8f, valueNoise(x / 60, z / 60, seed + 22));  // potholes that hold water
       float dome = smooth01(0.25f, 0.35f, fbm(x / 2500, z / 2500, 3, seed + 18)) * smooth01(3000, 6000, z);
       return std::max(slick + fin, 300 * dome);
     }
@@ -290,7 +289,15 @@ scene canyonScene(motif kind, uint32_t seed) {
       s.upEyeX = 450;  // over the bend two kilometres out, so the upright print looks down the river
       break;
     case motif::castle: s.water = -6; eyeAbove = 60; break;
-    case motif::arches: s.water = 26; eyeAbove = 34; break;
+    case motif::arches:
+      s.pools = 16;
+      s.poolDepth = 1.6f;
+      eyeAbove = 34;
+      // before the great arch, a little wider than the upright set's own angle, so that the
+      // upright print holds all of it with room to either side as the eye drifts
+      s.upEyeX = -150;
+      s.upFocal = 2150;
+      break;
     default: break;
   }
   s.maxH = *std::max_element(s.ground.h.begin(), s.ground.h.end()) + s.bed + 20;
@@ -349,8 +356,37 @@ float coarseGroundAt(const scene& s, float x, float z) {
   return h + monolith(s, x, z);
 }
 
+namespace {
+
+// How far into a pothole (x, z) lies: 0 outside, 1 at its deepest. Potholes are worn only
+// into level rock, on the treads of the beds: never on a slope, a fin or a cliff.
+float potholeAt(const scene& s, float x, float z) {
+  if (s.pools <= 0 || !s.canyon) return 0;
+  // a warped field of blobs gives outlines as uneven as weathering leaves them
+  float wx = x + 0.5f * s.pools * gradientNoise(x / (1.7f * s.pools), z / (1.7f * s.pools), s.seed + 51);
+  float wz = z + 0.5f * s.pools * gradientNoise(x / (1.7f * s.pools) + 7.3f, z / (1.7f * s.pools), s.seed + 52);
+  float blob = smooth01(0.3f, 0.62f, fbm(wx / s.pools, wz / s.pools, 2, s.seed + 53));
+  if (blob <= 0) return 0;
+  float raw = sampleField(s.ground, x, z);
+  float tread = smooth01(0.35f, 0.2f, raw / s.bed - std::floor(raw / s.bed));
+  float e = s.ground.cell;
+  float gx = sampleField(s.ground, x + e, z) - sampleField(s.ground, x - e, z);
+  float gz = sampleField(s.ground, x, z + e) - sampleField(s.ground, x, z - e);
+  float level = smooth01(0.12f, 0.05f, std::sqrt(gx * gx + gz * gz) / (2 * e));
+  return blob * tread * level;
+}
+
+}  // namespace
+
 float groundAt(const scene& s, float x, float z, float foot, bool* wet) {
   float h = coarseGroundAt(s, x, z);
+  // a pothole's pool lies level, a little below the rock around it; its bowl dips under that
+  float pothole = potholeAt(s, x, z);
+  if (pothole > 0.5f) {
+    if (wet) *wet = true;
+    return std::max(h - 0.5f * s.poolDepth, s.water);
+  }
+  h -= s.poolDepth * pothole;
   float wl = 420, amp = s.detail;
   for (int i = 0; i < 7; i++) {
     float fadeIn = smooth01(3.0f * foot, 6.0f * foot, wl);
