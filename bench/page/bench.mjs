@@ -215,7 +215,10 @@ async function cycleFrames(browser, copy) {
       configurable: true,
       get: () => n,
       set: (v) => {
+        // The page's own `__frames = 0` comes before its views exist: only a rise is a frame.
+        const more = v > n;
         n = v;
+        if (!more) return;
         const id = views[shown].id, k = phase === 'show' ? 'show' : 'full';
         window.__drawn[id] ??= { full: 0, show: 0 };
         window.__drawn[id][k]++;
@@ -230,7 +233,11 @@ async function cycleFrames(browser, copy) {
   for (const s of [LIMITER, `(${skipDraws})()`, `(${countFrames})()`]) await page.addInitScript(s);
   await page.goto(`${COPIES[copy].url}?screensaver=1`);
   const wait = () => page.waitForTimeout(20);
-  while (!(await page.evaluate(() => typeof phase !== 'undefined' && phase === 'lay'))) { await page.clock.runFor(50); await wait(); }
+  for (let i = 0; !(await page.evaluate(() => typeof phase !== 'undefined' && phase === 'lay')); i++) {
+    if (i > 4000) throw new Error(`${copy}: the saver's first print never began`);
+    await page.clock.runFor(50);
+    await wait();
+  }
   await page.evaluate(() => { window.__drawn = {}; window.__t0 = clock; });
   // One pass of the series, back to the first view's lay.
   const count = await page.evaluate(() => views.length);
@@ -239,8 +246,9 @@ async function cycleFrames(browser, copy) {
     await page.clock.runFor(500);
     const [c, ph] = await page.evaluate(() => [shown, phase]);
     if (ph === 'wait') await wait();
-    if (c !== was) { seen++; was = c; }
+    if (c !== was) { seen++; was = c; console.error(`  (${COPIES[copy].name}: view ${c} at ${f1((Date.now() - started) / 1000)} s)`); }
   }
+  if (seen < count) throw new Error(`${copy}: the cycle did not come round (${seen} of ${count} views)`);
   const got = await page.evaluate(() => ({ drawn: window.__drawn, seconds: clock - window.__t0 }));
   await context.close();
   return got;
