@@ -8,7 +8,7 @@
 
 namespace {
 
-const auto pollPeriod = std::chrono::nanoseconds(50'000'000);
+const auto pollPeriod = std::chrono::milliseconds(50);
 
 // Fresh records on every call: a failed call leaves zeros, used as read.
 uint32_t lastInputTime() {

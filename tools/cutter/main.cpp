@@ -77,31 +77,6 @@ Json viewDocument(const seriesView& v, const camera& cam, const cutView& cv, boo
   return j;
 }
 
-// What each layer shows at rest, nearest first, as % of the set's area: printed with every view
-// so that a cut that leaves a layer next to nothing is seen at once (the validator refuses it).
-std::string shareLine(const cutView& cv, const camera& cam) {
-  std::vector<double> shown(cv.layers.size(), 0);
-  for (int y = 0; y < cam.H; y++)
-    for (int x = 0; x < cam.W; x++) {
-      double left = 1;
-      for (size_t k = cv.layers.size(); k-- > 0 && left > 0;) {
-        const band& b = cv.layers[k];
-        if (y < b.y0) continue;
-        int row = std::min(y - b.y0, b.h - 1);
-        double cov = b.img[0][(static_cast<size_t>(row) * cam.W + x) * 3] / 255.0;
-        shown[k] += left * cov;
-        left *= 1 - cov;
-      }
-    }
-  std::string line;
-  char part[32];
-  for (size_t k = shown.size(); k-- > 0;) {
-    std::snprintf(part, sizeof part, "%s%.1f", line.empty() ? "" : " ", 100 * shown[k] / (cam.W * cam.H));
-    line += part;
-  }
-  return line;
-}
-
 cutResult cutOne(const seriesView& v, const scene& s, bool upright, const fs::path& outDir, const Json& inks,
                  const std::string& previewDir, float tone[5]) {
   cutResult res;
@@ -131,9 +106,9 @@ cutResult cutOne(const seriesView& v, const scene& s, bool upright, const fs::pa
   res.view = viewDocument(v, cam, cv, upright, bytes);
   if (!previewDir.empty())
     writePreview(cv, cam, inks[v.inks][v.hour], (fs::path(previewDir) / (id + ".ppm")).string());
-  std::printf("%-10s %d layers, atlas %d x %d, %lld bytes; %% shown nearest first: %s\n", id.c_str(),
-              static_cast<int>(cv.layers.size()), cv.atlasW, cv.atlasH, static_cast<long long>(bytes),
-              shareLine(cv, cam).c_str());
+  // what each layer shows is printed for the whole series afterwards, by the validator's measure
+  std::printf("%-10s %d layers, atlas %d x %d, %lld bytes\n", id.c_str(), static_cast<int>(cv.layers.size()),
+              cv.atlasW, cv.atlasH, static_cast<long long>(bytes));
   std::fflush(stdout);
   return res;
 }
