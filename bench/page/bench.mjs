@@ -15,6 +15,8 @@
 // for the GPU process to finish it.
 //
 //   node bench/page/bench.mjs <page address> [view id or n | all] [parts, e.g. first,cost]
+//   (FRAMES=n times n frames of each copy for a frame's cost instead of 5: steadier figures when
+//   comparing two close versions)
 //
 // bench/page/run.sh starts the server and passes the address.
 
@@ -33,7 +35,7 @@ const want = (part) => parts.split(',').includes(part);
 const WINDOW = { width: 1920, height: 1080 };
 const COST = WINDOW;
 const PICTURE = { width: 800, height: 500 };
-const FRAMES = 5;
+const FRAMES = +(process.env.FRAMES || 5);
 const LOADS = 3;
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[s.length >> 1]; };
 const f1 = (x) => x.toFixed(1);
