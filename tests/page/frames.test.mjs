@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { FIXTURE } from './serve.mjs';
 import { held, setup, until } from './harness.mjs';
-import { compareView } from './pictures.mjs';
+import { STATES, compareView } from './pictures.mjs';
 
 const ctx = setup();
 const SMALL = { width: 480, height: 330 };
@@ -22,10 +22,13 @@ function everyTouch(page) {
 }
 
 test('the print is the reference copy\'s to one level, laid, being laid, lifted, from both ends of the drift and at every hour', async () => {
-  // [view, route]: one layer with a key line, three drifting layers, every moving touch, stars.
-  const rows = [['tiers'], ['rim'], ['glow', everyTouch], ['night']];
-  for (const [view, route] of rows) {
-    const got = await compareView(ctx.browser, ctx.server.page(), `view=${view}`, { viewport: SMALL, route });
+  // [view, route, window, states]: one layer with a key line, three drifting layers, every moving
+  // touch, stars; and a canvas wider than 2048 pixels, whose columns the shader's per-column
+  // tables hold in a second band of rows.
+  const wide = STATES.filter((s) => ['laid', 'half laid', 'eye at 1'].includes(s.what));
+  const rows = [['tiers'], ['rim'], ['glow', everyTouch], ['night'], ['rim', null, { width: 2300, height: 420 }, wide]];
+  for (const [view, route, viewport = SMALL, states = STATES] of rows) {
+    const got = await compareView(ctx.browser, ctx.server.page(), `view=${view}`, { viewport, route, states });
     assert.deepEqual(got.errors, [], `${view}: page errors`);
     for (const r of got) {
       assert.ok(r.worst <= 1, `${view}, ${r.what}: ${r.worst} levels off at ${r.at} (${r.differ} pixels differ)`);
