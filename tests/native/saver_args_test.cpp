@@ -38,6 +38,8 @@ TEST(ParseArgs, ReadsEverySpellingOfTheSwitches) {
       {{"/p", "-5"}, 'p', 0},
       {{"/p", "18446744073709551615"}, 'p', UINT64_MAX},  // the largest 64-bit value
       {{"/p", "18446744073709551616"}, 'p', 0},           // one beyond it
+      {{"/p", "18446744073709551617"}, 'p', 0},           // two beyond: would wrap to 1
+      {{"/p", "20000000000000000000"}, 'p', 0},           // overflows in the multiplication
       {{"/p", "99999999999999999999"}, 'p', 0},
       {{"/s", "/p", "5"}, 's', 0},                   // the first switch decides
   };

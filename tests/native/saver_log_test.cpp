@@ -50,7 +50,7 @@ TEST(FormatMessage, EveryVerbInUse) {
       {"monitors %v", {std::vector<rect>{}}, "monitors []"},
       {"WebView2 %q", {std::string("")}, "WebView2 \"\""},
       {"WebView2 %q", {std::string("120.0.2210.91 beta")}, "WebView2 \"120.0.2210.91 beta\""},
-      {"%q", {std::string("a\"b\\c\n\t\x01\x7f")}, "\"a\\\"b\\\\c\\n\\t\\x01\\x7f\""},
+      {"%q", {std::string("a\"b\\c\r\n\t\x01\x7f")}, "\"a\\\"b\\\\c\\r\\n\\t\\x01\\x7f\""},
       {"%q", {std::string("C:\\Users\\J\xc3\xb6rg")}, "\"C:\\\\Users\\\\J\xc3\xb6rg\""},
       {"%q", {std::string("bad \xff byte")}, "\"bad \\xff byte\""},
       {"%c", {toLogArg(0xe9)}, "\xc3\xa9"},

@@ -181,6 +181,7 @@ TEST(ServerHandler, OneByteRangeIsHonouredAndSeveralGetTheWholeFile) {
         std::string_view contentRange, body;
     } rows[] = {
         {"bytes=0-3", http::status::partial_content, "bytes 0-3/10", "0123"},
+        {"bytes=4-4", http::status::partial_content, "bytes 4-4/10", "4"},
         {"bytes=7-", http::status::partial_content, "bytes 7-9/10", "789"},
         {"bytes=-3", http::status::partial_content, "bytes 7-9/10", "789"},
         {"bytes=5-100", http::status::partial_content, "bytes 5-9/10", "56789"},

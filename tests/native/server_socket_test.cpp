@@ -265,6 +265,7 @@ TEST(ServerSocket, RequestsCannotLeaveTheTree) {
         {"/%2e%2e/woodblock-series.html", http::status::ok, page},
         {"/%2E%2e/data/../../woodblock-series.html", http::status::ok, page},
         {"//woodblock-series.html", http::status::ok, page},
+        {"/./data/./views/views.json", http::status::ok, "{\"views\":[]}"},
         {"/../../etc/passwd", http::status::not_found, ""},
         {"/%2e%2e%2f%2e%2e%2fetc%2fpasswd", http::status::not_found, ""},
         {"/data%2fviews%2fviews.json", http::status::ok, "{\"views\":[]}"},
@@ -305,16 +306,24 @@ TEST(ServerSocket, RequestsCannotLeaveTheTree) {
     }
 }
 
-// Everything the client gets until the server ends the connection, and how it ended.
-std::string readToTheEnd(client& c, beast::error_code& end) {
+// Everything the client gets until the server ends the connection, and how it ended; a
+// connection still open after `wait` ends in timed_out.
+std::string readToTheEnd(client& c, beast::error_code& end,
+                         std::chrono::milliseconds wait = std::chrono::seconds(5)) {
     std::string got(static_cast<const char*>(c.buffer.data().data()), c.buffer.size());
     c.buffer.consume(c.buffer.size());
+    end = net::error::timed_out;
     char chunk[65536];
-    for (;;) {
-        size_t n = c.socket.read_some(net::buffer(chunk), end);
+    std::function<void(beast::error_code, size_t)> onRead = [&](beast::error_code ec, size_t n) {
         got.append(chunk, n);
-        if (end) return got;
-    }
+        if (ec)
+            end = ec;
+        else
+            c.socket.async_read_some(net::buffer(chunk), onRead);
+    };
+    c.socket.async_read_some(net::buffer(chunk), onRead);
+    c.io.run_for(wait);
+    return got;
 }
 
 // A reply that ends its connection reaches the client whole even when bytes of a next request
@@ -352,17 +361,9 @@ TEST(ServerSocket, AReplyThatEndsItsConnectionSurvivesBytesSentAfterIt) {
 
 // Whether the server closes the connection within `wait`, reading (and dropping) what it sends.
 bool closedWithin(client& c, std::chrono::milliseconds wait) {
-    bool closed = false;
-    char sink[4096];
-    std::function<void(beast::error_code, size_t)> onRead = [&](beast::error_code ec, size_t) {
-        if (ec)
-            closed = ec == net::error::eof || ec == net::error::connection_reset;
-        else
-            c.socket.async_read_some(net::buffer(sink), onRead);
-    };
-    c.socket.async_read_some(net::buffer(sink), onRead);
-    c.io.run_for(wait);
-    return closed;
+    beast::error_code end;
+    readToTheEnd(c, end, wait);
+    return end == net::error::eof || end == net::error::connection_reset;
 }
 
 // A connection that does not deliver a whole request within the limit is closed, whatever it
@@ -385,6 +386,8 @@ TEST(ServerSocket, ConnectionsWithoutAWholeRequestInTimeAreClosed) {
     EXPECT_TRUE(closedWithin(silent, wait)) << "a connection that never asks";
     EXPECT_TRUE(closedWithin(half, wait)) << "a request that never ends";
     EXPECT_TRUE(closedWithin(idle, wait)) << "an idle kept-alive connection";
+    // The saver and the development server take the limit the README documents.
+    EXPECT_EQ(requestLimit, std::chrono::seconds(30));
 }
 
 TEST(ServerSocket, ABusyPortIsReportedWithNoServerStarted) {
