@@ -38,6 +38,9 @@ test('the address sets the mode, the timings, the hour and the starting view', a
     ['view=3', { cur: 2, pinned: true, id: 'rim' }],
     ['view=rim', { cur: 2, pinned: true, id: 'rim' }],
     ['view=rim', { cur: 2, pinned: true, id: 'rim-up', upright: true }, tall],
+    // The upright line is a height of 1.15 widths: just over it and just under it.
+    ['view=rim', { upright: true, id: 'rim-up' }, { width: 100, height: 116 }],
+    ['view=rim', { upright: false, id: 'rim' }, { width: 100, height: 114 }],
     ['view=rim-up', { cur: 0, pinned: false }],
     ['view=03', { cur: 0, pinned: false }],
     ['view=', { cur: 0, pinned: false }],
@@ -46,8 +49,8 @@ test('the address sets the mode, the timings, the hour and the starting view', a
     ['sheet=0', { sheetClass: false }],
     ['screensaver=1&sheet=1', { sheetClass: false }],
   ];
-  for (const [query, want, viewport] of rows) {
-    const page = await ctx.open(query, { viewport: viewport ?? SMALL, clock: true });
+  for (const [query, want, viewport = SMALL] of rows) {
+    const page = await ctx.open(query, { viewport, clock: true });
     await until(page, () => DOC && phase !== 'load', undefined, { what: 'the views document' });
     const got = await page.evaluate(() => ({
       SAVER, STILL, HOLD, LAY, LIFT, wish, cur, upright, title: document.title,
@@ -56,8 +59,9 @@ test('the address sets the mode, the timings, the hour and the starting view', a
       saverClass: document.body.classList.contains('saver'),
       sheetClass: document.body.classList.contains('sheet'),
     }));
-    for (const [k, v] of Object.entries(want)) assert.deepEqual(got[k], v, `?${query}: ${k}`);
-    assert.deepEqual(page.errors, [], `?${query}: errors`);
+    const where = `?${query} in ${viewport.width}x${viewport.height}`;
+    for (const [k, v] of Object.entries(want)) assert.deepEqual(got[k], v, `${where}: ${k}`);
+    assert.deepEqual(page.errors, [], `${where}: errors`);
     await page.done();
   }
 });
@@ -126,6 +130,26 @@ test('a print is laid, held and lifted on the clock, and the series moves on', a
   await until(page, () => phase === 'lay' && shown === 1, undefined, { step: 100, what: 'the next lay' });
   assert.equal((await state(page)).passes, 0, 'a step inside the series is no pass');
   await page.done();
+});
+
+// Run backward, a print starts with the eye where a forward print ends, and the eye runs back.
+test('the eye drifts from 0 to the span forward, and from the span back to 0 backward', async () => {
+  for (const dir of [1, -1]) {
+    const page = await laying('hold=2');
+    if (dir < 0) await page.evaluate(() => reverse());
+    await page.evaluate((dir) => go(cur + dir), dir);
+    await hurry(page, () => phase === 'lay' && shown === cur, undefined, 'the next print');
+    const eye = () => page.evaluate(() => ({ t: tView, span: HOLD + LAY, ph: eyePhase() }));
+    const first = await eye();
+    const [t0, ph0] = dir > 0 ? [0, 0] : [first.span, 1];
+    assert.ok(Math.abs(first.t - t0) < 0.2, `dir ${dir}: the print starts at tView ${first.t}, want ${t0}`);
+    assert.ok(Math.abs(first.ph - ph0) < 0.01, `dir ${dir}: eye phase ${first.ph} at the start, want ${ph0}`);
+    await page.clock.runFor(1000);
+    const later = await eye();
+    assert.ok(Math.abs(later.t - first.t - dir) < 0.2, `dir ${dir}: tView ${first.t}, then ${later.t} a second on`);
+    assert.ok((later.ph - first.ph) * dir > 0, `dir ${dir}: eye phase ${first.ph}, then ${later.ph}`);
+    await page.done();
+  }
 });
 
 test('a step during the lay lifts the whole print, and a step during a lift does not restart it', async () => {

@@ -13,13 +13,15 @@ import { STATES, compareView } from './pictures.mjs';
 const ctx = setup();
 const SMALL = { width: 480, height: 330 };
 
-// The fixture with every moving touch switched on in the view `glow` (which has a water layer):
-// running water, cloud shadows and falling snow.
-function everyTouch(page) {
+// The fixture with the given moving touches in the view `glow` (which has a water layer), in
+// place of its own cloud shadows.
+const touches = (fx) => (page) => {
   const doc = JSON.parse(readFileSync(join(FIXTURE, 'views.json'), 'utf8'));
-  doc.wide.views.find((v) => v.id === 'glow').fx = { water: 1, cloud: 0.8, snow: 0.6 };
+  doc.wide.views.find((v) => v.id === 'glow').fx = fx;
   return page.route('**/data/views/views.json', (r) => r.fulfill({ json: doc }));
-}
+};
+// Running water, cloud shadows and falling snow.
+const everyTouch = touches({ water: 1, cloud: 0.8, snow: 0.6 });
 
 test('the print is the reference copy\'s to one level, laid, being laid, lifted, from both ends of the drift and at every hour', async () => {
   // [view, route, window, states]: one layer with a key line, three drifting layers, every moving
@@ -77,9 +79,11 @@ test('a hold that only drifts draws once the drift has moved a quarter of a pixe
 
   // A view without drift draws during its hold only as often as its sky's slow wave changes a
   // colour by half a level (the fixture's steep sky: about every fourth frame); with cloud
-  // shadows, snow and running water it draws every frame the clock runs.
+  // shadows, snow and running water, or running water alone (as the river has), it draws every
+  // frame the clock runs.
   const counts = {};
-  for (const [view, route] of [['tiers'], ['glow', everyTouch]]) {
+  const rows = [['tiers', 'tiers'], ['every touch', 'glow', everyTouch], ['water alone', 'glow', touches({ water: 1 })]];
+  for (const [name, view, route] of rows) {
     const p = await ctx.open(`view=${view}&hold=60`, { clock: true, viewport: SMALL, route });
     await held(p);
     await p.clock.runFor(100);
@@ -90,11 +94,13 @@ test('a hold that only drifts draws once the drift has moved a quarter of a pixe
       requestAnimationFrame(tick);
     });
     const drawn = await drawnOver(p, 1000);
-    counts[view] = { drawn, frames: await p.evaluate(() => window.__rafs) };
+    counts[name] = { drawn, frames: await p.evaluate(() => window.__rafs) };
     await p.done();
   }
   assert.ok(counts.tiers.drawn <= counts.tiers.frames / 2, `view without drift: ${JSON.stringify(counts.tiers)}`);
-  assert.ok(counts.glow.drawn >= counts.glow.frames - 2, `running touches: ${JSON.stringify(counts.glow)}`);
+  for (const name of ['every touch', 'water alone']) {
+    assert.ok(counts[name].drawn >= counts[name].frames - 2, `${name}: ${JSON.stringify(counts[name])}`);
+  }
 });
 
 test('new ink levels, a new hour, a resize, the sheet and a drag each draw at once', async () => {

@@ -51,6 +51,21 @@ test('the margin names the print on the sheet and changes when the next print be
   await page.done();
 });
 
+// Each key label and its leader line as they stand on the screen, in CSS pixels from the frame's
+// left side and from the window's top.
+const keyOnScreen = (page) => page.evaluate(() => {
+  const lines = document.querySelectorAll('#drops line');
+  const frameLeft = document.getElementById('frame').getBoundingClientRect().left;
+  return [...document.querySelectorAll('#key .pk')].map((el, i) => {
+    const box = el.getBoundingClientRect(), ln = lines[i];
+    const end = new DOMPoint(+ln.getAttribute('x1'), +ln.getAttribute('y1')).matrixTransform(ln.getScreenCTM());
+    return {
+      left: parseFloat(el.style.left), seen: el.style.visibility !== 'hidden', bottom: box.bottom,
+      centre: (box.left + box.right) / 2 - frameLeft, lineX: end.x - frameLeft, lineTop: end.y,
+    };
+  });
+});
+
 test('the key: names without "Mount ", grouped feet, two rows where labels would touch, none near the edges', async () => {
   const page = await showing('view=1&hold=60');
   await page.clock.runFor(100);
@@ -78,7 +93,28 @@ test('the key: names without "Mount ", grouped feet, two rows where labels would
   assert.notEqual(got[0].row, got[1].row, 'labels that would touch go on two rows');
   assert.equal(got[2].row, 0, 'a label clear of the others stays on the first row');
   assert.deepEqual(lines, ['1', '1', '1', '0', '0'], 'leader lines only for summits that are seen');
+  // Each seen summit's leader line starts just below its own label, on either row.
+  const gaps = (await keyOnScreen(page)).slice(0, 3).map((k) => Math.round(k.lineTop - k.bottom));
+  assert.deepEqual(gaps, [3, 3, 3], 'the gap from each label to the top of its line');
   assert.equal(await page.$eval('#key', (k) => k.classList.contains('off')), false);
+  await page.done();
+});
+
+// Mount Osk, 15 km off in the drifting rim, stands at the vanishing point's x: with the eye in the
+// middle of its drift its label is at the frame's middle; at the drift's ends the eye's slide
+// (30 block pixels on the nearest layer, 2 km off, so 4 on the summit) and its push move it to
+// (28 ± 4 × the summit's growth) × 960 / 56 px: growth 1 at the start, about 1.0265 at the end.
+test('the key follows its summit as the eye drifts, over its leader line', async () => {
+  const page = await showing('view=rim&hold=60');
+  await page.evaluate(() => { paused = true; });
+  for (const [ph, left] of [[0, 548.6], [0.5, 480], [1, 409.6]]) {
+    await page.evaluate((ph) => { tView = Math.acos(1 - 2 * ph) / Math.PI * (HOLD + LAY); }, ph);
+    await page.clock.runFor(100);
+    const [osk] = await keyOnScreen(page);
+    assert.ok(Math.abs(osk.left - left) <= 0.1, `eye at ${ph}: the label at ${osk.left} px, want ${left}`);
+    assert.ok(osk.seen, `eye at ${ph}: the label is seen`);
+    assert.ok(Math.abs(osk.centre - osk.lineX) < 0.5, `eye at ${ph}: label centred at ${osk.centre}, line at ${osk.lineX}`);
+  }
   await page.done();
 });
 

@@ -23,9 +23,15 @@ const REPORTER = script('reporter.js');
 const GAP = 1000 / 30 - 3;
 
 // Stands in for the web view's window.chrome.webview: what the page posts is kept in __posts.
+// Like the runtime's own, postMessage must be called on the webview object.
 const HOST = `window.chrome = window.chrome || {};
 window.__posts = [];
-window.chrome.webview = { postMessage: (message) => window.__posts.push(message) };`;
+window.chrome.webview = {
+  postMessage(message) {
+    if (this !== window.chrome.webview) throw new TypeError('Illegal invocation');
+    window.__posts.push(message);
+  },
+};`;
 
 // Stands in for the browser's animation frames: __frame(t) runs every callback asked for so far
 // with the time stamp t, as one display frame does; __asked counts the requests.
@@ -42,10 +48,10 @@ const BLANK = '<!doctype html><title>Divoz</title><body class="saver idle"><p>a 
 const ctx = setup();
 
 // A page of our own at a made-up address, with the given scripts added before any of its own, in
-// order. Options: html, viewport, scale, clock (Playwright's fake clock, standing still).
-async function openBlank(scripts, { html = BLANK, viewport = { width: 800, height: 600 }, scale = 1,
+// order. Options: html, viewport, screen, scale, clock (Playwright's fake clock, standing still).
+async function openBlank(scripts, { html = BLANK, viewport = { width: 800, height: 600 }, screen, scale = 1,
   clock = false } = {}) {
-  const context = await ctx.browser.newContext({ viewport, deviceScaleFactor: scale });
+  const context = await ctx.browser.newContext({ viewport, screen, deviceScaleFactor: scale });
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(String(e)));
@@ -163,7 +169,9 @@ test('the reporter posts the page\'s state every 3000 ms from the document\'s st
     { scale: 2, viewport: { width: 640, height: 400 }, shows: '640x400 at 2x' },
   ];
   for (const c of cases) {
-    const page = await openBlank([HOST, REPORTER], { clock: true, scale: c.scale, viewport: c.viewport });
+    // The window is smaller than its screen: the size reported is the page's own.
+    const page = await openBlank([HOST, REPORTER], { clock: true, scale: c.scale, viewport: c.viewport,
+      screen: { width: 2560, height: 1440 } });
     const posts = () => page.evaluate(() => window.__posts.slice());
     await page.clock.runFor(2999);
     assert.deepEqual(await posts(), [], `${c.shows}: nothing before 3000 ms`);
