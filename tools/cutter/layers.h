@@ -8,6 +8,7 @@
 constexpr int SUB = 3;                 // sub-columns per pixel column, for antialiased edges
 constexpr int SHIFT_REACH = 72;        // most block pixels a layer moves sideways (drift + drag)
 constexpr float DEG = 57.29578f;
+constexpr float STEP = 0.0022f;        // march step as a fraction of the distance
 
 // Where a ray from the eye meets the ground, for every pixel of a layer.
 struct layerHits {
@@ -22,6 +23,9 @@ struct layerHits {
   std::vector<edge> edges;             // crests with much farther ground right behind them
 };
 
+// Where along the tone stops a distance lies: 0 at the nearest ground the eye sees, 1 at the farthest.
+float tauOf(float z, const float tone[5]);
+
 inline float rowOf(const scene& s, const camera& cam, float h, float z) { return cam.vpy - cam.f * (h - s.eyeH) / z; }
 
 // Fir trees and junipers as a cutter shapes them: stylised and shrinking with distance.
@@ -34,3 +38,37 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
                 treeMarks& t);
 int highestTreeRow(const scene& s, const camera& cam, const layerHits& L, float zA, float zB, int yEnd);
 float forestCover(const scene& s, float x, float z, float h, float slopeDeg);
+
+// Ray marching (march.cpp).
+layerHits marchLayer(const scene& s, const camera& cam, float z0, float z1, bool farthest);
+float hitArch(const scene& s, const camera& cam, const arch& a, float px, float py, float z0, float z1);
+
+// Framing (framing.cpp): where a view is cut into layers, and its named summits.
+std::vector<float> chooseCuts(const scene& s, const camera& cam, int count, float* farOut, float* firstOut);
+std::vector<peakMark> findPeaks(const scene& s, const camera& cam, int want, int R, bool strict);
+
+// Inks, light and shade (inks.cpp).
+struct lights {
+  float dir[3][3];  // towards the sun at dawn, noon and dusk
+};
+
+// What one pixel of a layer prints, before it is quantised into the block images' channels.
+struct channels {
+  float cov, tau, key, cliff, talus, snowWater, shade[3], veg, strata;
+};
+
+lights sunLights();
+channels groundInks(const scene& s, const camera& cam, float z, float x, float h, bool wet, const lights& sun,
+                    float* slopeOut, const float* rockNormal = nullptr);
+void putPixel(band& b, size_t o, const channels& ch);
+
+// Key lines (keylines.cpp).
+void strokeSegment(std::vector<float>& img, int W, int y0, int rows, float ax, float ay, float bx, float by,
+                   float width);
+float keyWidth(float tau);
+void cutKeyLines(const layerHits& L, const float tone[5], int y0, int rows, std::vector<float>& key);
+void outlineRock(const layerHits& L, int y0, int rows, std::vector<float>& key);
+void cutHairlines(band& b, int W);
+
+// The clouds' block (clouds.cpp).
+band cutCloudLayer(const camera& cam, uint32_t seed);

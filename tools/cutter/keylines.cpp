@@ -1,0 +1,115 @@
+// The key block: outlines along each layer's top, along crests with far ground behind them and
+// around arches, and the hairlines of bare paper where a canyon's cliff meets its flats.
+#include <algorithm>
+#include <cmath>
+
+#include "cutter.h"
+#include "layers.h"
+#include "noise.h"
+
+// Draws an antialiased line of the given width into a float image, taking the larger value.
+void strokeSegment(std::vector<float>& img, int W, int y0, int rows, float ax, float ay, float bx, float by,
+                   float width) {
+  float r = width * 0.5f + 1;
+  int xmin = std::max(0, static_cast<int>(std::floor(std::min(ax, bx) - r)));
+  int xmax = std::min(W - 1, static_cast<int>(std::ceil(std::max(ax, bx) + r)));
+  int ymin = std::max(y0, static_cast<int>(std::floor(std::min(ay, by) - r)));
+  int ymax = std::min(y0 + rows - 1, static_cast<int>(std::ceil(std::max(ay, by) + r)));
+  float dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+  for (int y = ymin; y <= ymax; y++)
+    for (int x = xmin; x <= xmax; x++) {
+      float px = x + 0.5f - ax, py = y + 0.5f - ay;
+      float t = len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.0f, 1.0f) : 0;
+      float ex = px - t * dx, ey = py - t * dy;
+      float d = std::sqrt(ex * ex + ey * ey);
+      float v = clamp01(width * 0.5f + 0.5f - d);
+      float& o = img[static_cast<size_t>(y - y0) * W + x];
+      o = std::max(o, v);
+    }
+}
+
+float keyWidth(float tau) { return mixf(2.6f, 1.3f, tau); }
+
+// The key block: outlines along the layer's top and along crests with far ground behind.
+void cutKeyLines(const layerHits& L, const float tone[5], int y0, int rows, std::vector<float>& key) {
+  const int W = L.W;
+  const std::vector<float>& top = L.top[SUB / 2];
+  for (int c = 0; c + 1 < W; c++) {
+    if (L.cutTop[c] || L.cutTop[c + 1]) continue;
+    if (top[c] >= L.H || top[c + 1] >= L.H) continue;
+    int r = std::clamp(static_cast<int>(top[c]) + 1, 0, L.H - 1);
+    float tau = tauOf(std::max(L.z[static_cast<size_t>(r) * W + c], tone[0]), tone);
+    float w = keyWidth(tau);
+    strokeSegment(key, W, y0, rows, c + 0.5f, top[c] + w * 0.3f, c + 1.5f, top[c + 1] + w * 0.3f, w);
+  }
+  // link crest points of neighbouring columns into lines; single specks are dropped
+  std::vector<std::vector<int>> byColumn(W);
+  for (int i = 0; i < static_cast<int>(L.edges.size()); i++) byColumn[L.edges[i].c].push_back(i);
+  std::vector<int> next(L.edges.size(), -1), length(L.edges.size(), 1);
+  for (int c = W - 2; c >= 0; c--)
+    for (int i : byColumn[c]) {
+      int best = -1;
+      float bestDy = 3.5f;
+      for (int j : byColumn[c + 1]) {
+        float dy = std::fabs(L.edges[i].y - L.edges[j].y);
+        if (dy < bestDy && std::fabs(std::log(L.edges[i].z / L.edges[j].z)) < 0.12f) {
+          bestDy = dy;
+          best = j;
+        }
+      }
+      if (best >= 0) {
+        next[i] = best;
+        length[i] = length[best] + 1;
+      }
+    }
+  std::vector<int> run(L.edges.size(), 0);  // the length of the whole line each point is on
+  for (int c = 0; c < W; c++)
+    for (int i : byColumn[c]) {
+      if (run[i]) continue;
+      int total = length[i];
+      for (int k = i; k >= 0; k = next[k]) run[k] = std::max(run[k], total);
+    }
+  for (size_t i = 0; i < L.edges.size(); i++) {
+    if (next[i] < 0 || run[i] < 8) continue;
+    const auto& a = L.edges[i];
+    const auto& b = L.edges[next[i]];
+    float w = keyWidth(tauOf(std::max(a.z, tone[0]), tone)) * 0.8f;
+    strokeSegment(key, W, y0, rows, a.c + 0.5f, a.y + w * 0.3f, b.c + 0.5f, b.y + w * 0.3f, w);
+  }
+}
+
+// The key outlines an arch wherever what lies beside it is not the same rock.
+void outlineRock(const layerHits& L, int y0, int rows, std::vector<float>& key) {
+  if (L.rock.empty()) return;
+  const int W = L.W;
+  for (int y = std::max(y0, 2); y < std::min(y0 + rows, L.H - 2); y++)
+    for (int x = 2; x < W - 2; x++) {
+      size_t k = static_cast<size_t>(y) * W + x;
+      if (L.rock[k] < 0.5f) continue;
+      float strength = 0;
+      for (int d = 1; d <= 2; d++) {
+        const size_t near[4] = {k - d, k + d, k - static_cast<size_t>(d) * W, k + static_cast<size_t>(d) * W};
+        for (size_t n : near)
+          if (L.rock[n] < 0.5f && (!L.filled[n] || L.z[n] > L.z[k] * 1.1f)) strength = std::max(strength, d == 1 ? 1.0f : 0.55f);
+      }
+      float& o = key[static_cast<size_t>(y - y0) * W + x];
+      o = std::max(o, strength);
+    }
+}
+
+// A hairline of bare paper where the cliff block meets the flat below or above it, as where
+// two blocks of a white-line print do not quite meet; never across a key line.
+void cutHairlines(band& b, int W) {
+  constexpr uint8_t NEUTRAL = 128, HAIRLINE = 48;
+  for (int r = 1; r < b.h; r++)
+    for (int c = 1; c + 1 < W; c++) {
+      size_t o = static_cast<size_t>(r) * W + c, up = o - W;
+      uint8_t* key = &b.img[0][o * 3 + 2];
+      if (*key != NEUTRAL || b.img[0][o * 3] < 252) continue;
+      int here = b.img[1][o * 3], above = b.img[1][up * 3];
+      bool edge = (here >= 128) != (above >= 128);
+      bool along = (b.img[1][(o - 1) * 3] >= 128) != (b.img[1][(up - 1) * 3] >= 128) ||
+                   (b.img[1][(o + 1) * 3] >= 128) != (b.img[1][(up + 1) * 3] >= 128);
+      if (edge && along) *key = HAIRLINE;
+    }
+}
