@@ -53,6 +53,8 @@ VIAddVersionKey LegalCopyright "${PRODUCT}"
 Var allUsers      ; 1 with /ALLUSERS (or, when uninstalling, for the machine's install)
 Var saverPath     ; where the saver goes: the install folder, or System32 for all users
 Var oldFolder     ; the folder of an earlier install, when there is one
+Var userSaver     ; the user's screen saver (SCRNSAVE.EXE) as it was when the install began
+Var oldSelected   ; 1 when that saver is the earlier install's copy
 
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN
@@ -111,6 +113,25 @@ Var oldFolder     ; the folder of an earlier install, when there is one
 !insertmacro setScreenSaveActive ""
 !insertmacro setScreenSaveActive "un."
 
+; Removes the install folder $R1 and, up to the outermost folder the install made ($R0, or none
+; when it is empty), each parent in turn; only empty folders go.
+!macro removeFolders un
+  Function ${un}removeFolders
+    RMDir $R1
+    ${Do}
+      ${If} $R0 == ""
+      ${OrIf} $R1 == $R0
+      ${OrIf} $R1 == ""
+        ${ExitDo}
+      ${EndIf}
+      ${GetParent} $R1 $R1
+      RMDir $R1
+    ${Loop}
+  FunctionEnd
+!macroend
+!insertmacro removeFolders ""
+!insertmacro removeFolders "un."
+
 ; ---------------------------------------------------------------------------------------------
 ; The installer
 
@@ -141,6 +162,18 @@ Function openScreenSaverSettings
   Exec '"$SYSDIR\control.exe" desk.cpl,,@screensaver'
 FunctionEnd
 
+; The outermost folder of $INSTDIR that does not exist yet, into $R0 ("" when $INSTDIR exists):
+; the uninstaller removes what the install made, and no more.
+Function missingFolder
+  StrCpy $R0 ""
+  StrCpy $R1 $INSTDIR
+  ${DoUntil} $R1 == ""
+    ${IfThen} ${FileExists} "$R1\*.*" ${|} ${ExitDo} ${|}
+    StrCpy $R0 $R1
+    ${GetParent} $R1 $R1
+  ${Loop}
+FunctionEnd
+
 ; Size of the file $0 in KiB, rounded up, into $1.
 Function fileKiB
   FileOpen $2 $0 r
@@ -158,21 +191,30 @@ Section
   ${EndIf}
 
   ; The saver the user has now, read before anything changes (only a per-user install selects).
-  ReadRegStr $R1 HKCU "${DESKTOP}" "SCRNSAVE.EXE"
+  ReadRegStr $userSaver HKCU "${DESKTOP}" "SCRNSAVE.EXE"
 
   ; An earlier install in another folder (the /D= of this one differs) is moved, not duplicated.
+  StrCpy $oldSelected 0
   ${If} $oldFolder != ""
   ${AndIf} $oldFolder != $INSTDIR
+    StrCpy $R1 $userSaver
     StrCpy $R2 "$oldFolder\${SAVER}"
     Call namesFile
-    StrCpy $R5 $R0            ; the user's saver is the old copy: not a saver to give back
+    StrCpy $oldSelected $R0   ; then it is not a saver to give back
     ${If} $allUsers == 0
       Delete "$oldFolder\${SAVER}"
     ${EndIf}
     Delete "$oldFolder\${UNINSTALLER}"
-    RMDir "$oldFolder"
-  ${Else}
-    StrCpy $R5 0
+    ReadRegStr $R0 SHCTX "${ENTRY}" "MadeFolder"
+    StrCpy $R1 $oldFolder
+    Call removeFolders
+    DeleteRegValue SHCTX "${ENTRY}" "MadeFolder"
+  ${EndIf}
+
+  ; The folders this install makes (an upgrade in place makes none and keeps what the first made).
+  Call missingFolder
+  ${If} $R0 != ""
+    WriteRegStr SHCTX "${ENTRY}" "MadeFolder" $R0
   ${EndIf}
 
   SetOutPath "$INSTDIR"
@@ -208,10 +250,11 @@ Section
 
   ; Remember the user's saver and whether savers were on, unless that saver is already ours
   ; (installing again keeps what the first install remembered).
+  StrCpy $R1 $userSaver
   StrCpy $R2 $saverPath
   Call namesFile
   ${If} $R0 == 0
-  ${AndIf} $R5 == 0
+  ${AndIf} $oldSelected == 0
     ClearErrors
     ReadRegStr $R1 HKCU "${DESKTOP}" "SCRNSAVE.EXE"
     ${If} ${Errors}
@@ -287,9 +330,8 @@ Section Uninstall
 
   Delete /REBOOTOK $saverPath
   Delete "$INSTDIR\${UNINSTALLER}"
-  RMDir "$INSTDIR"
-  ${If} $allUsers == 0
-    RMDir "$LOCALAPPDATA\Programs"    ; only when empty: other programs may live there
-  ${EndIf}
+  ReadRegStr $R0 SHCTX "${ENTRY}" "MadeFolder"
+  StrCpy $R1 $INSTDIR
+  Call un.removeFolders
   DeleteRegKey SHCTX "${ENTRY}"
 SectionEnd

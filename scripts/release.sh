@@ -16,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-version=${1:-$(tr -d ' \t\r\n' <VERSION)}
+if [ $# -gt 0 ]; then version=$1; else version=$(tr -d ' \t\r\n' <VERSION); fi
 number='(0|[1-9][0-9]{0,3}|[1-5][0-9]{4}|6[0-4][0-9]{3}|65[0-4][0-9]{2}|655[0-2][0-9]|6553[0-5])'
 if ! [[ $version =~ ^$number\.$number\.$number$ ]]; then
   echo "release: '$version' is not a version: give three numbers X.Y.Z, each 0 to 65535 without leading zeros (for example 1.0.0)" >&2

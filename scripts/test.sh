@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every test: native unit tests through CTest, then the real .scr under Wine in Xvfb, then the
-# page in headless Chromium, then the committed data against its format.
+# page in headless Chromium, then the committed data against its format, then the release and its
+# installer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -22,7 +23,7 @@ sanitized() {
 stage "native unit tests under asan" sanitized asan
 stage "native unit tests under tsan" sanitized tsan
 stage "fuzz targets, short run" bash tests/fuzz/run.sh
-for suite in tests/wine/run.sh tests/page/run.sh tests/data/run.sh; do
+for suite in tests/wine/run.sh tests/page/run.sh tests/data/run.sh tests/release/run.sh; do
   [ -f "$suite" ] && stage "$suite" bash "$suite"
 done
 

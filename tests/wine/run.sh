@@ -31,13 +31,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-pass() { echo "  ok: $1"; }
-fail() { echo "  FAIL: $1"; failures=$((failures + 1)); }
-check() {  # check NAME COMMAND...: passes when the command succeeds
-  local name=$1; shift
-  if "$@"; then pass "$name"; else fail "$name"; fi
-}
+source tests/checks.sh
 
 # The messages of a log, without their time prefix and CR LF; a line of any other form comes
 # out marked, so that it fails every comparison.
