@@ -27,13 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-pass() { echo "  ok: $1"; }
-fail() { echo "  FAIL: $1"; failures=$((failures + 1)); }
-check() {  # check NAME COMMAND...: passes when the command succeeds
-  local name=$1; shift
-  if "$@"; then pass "$name"; else fail "$name"; fi
-}
+source tests/checks.sh
 
 # ---------------------------------------------------------------------------------------------
 echo "release: versions that are not X.Y.Z are refused"
