@@ -38,8 +38,9 @@ test('the address sets the mode, the timings, the hour and the starting view', a
     ['view=3', { cur: 2, pinned: true, id: 'rim' }],
     ['view=rim', { cur: 2, pinned: true, id: 'rim' }],
     ['view=rim', { cur: 2, pinned: true, id: 'rim-up', upright: true }, tall],
-    // The upright line is a height of 1.15 widths: just over it and just under it.
+    // The upright line is a height of 1.15 widths: just over it, on it and just under it.
     ['view=rim', { upright: true, id: 'rim-up' }, { width: 100, height: 116 }],
+    ['view=rim', { upright: false, id: 'rim' }, { width: 100, height: 115 }],
     ['view=rim', { upright: false, id: 'rim' }, { width: 100, height: 114 }],
     ['view=rim-up', { cur: 0, pinned: false }],
     ['view=03', { cur: 0, pinned: false }],
