@@ -217,14 +217,10 @@ Section
     WriteRegStr SHCTX "${ENTRY}" "MadeFolder" $R0
   ${EndIf}
 
+  ${GetParent} $saverPath $0
+  SetOutPath $0               ; one File command: the space the installer asks for counts it once
+  File "/oname=${SAVER}" "${SCR}"
   SetOutPath "$INSTDIR"
-  ${If} $allUsers == 1
-    SetOutPath "$SYSDIR"
-    File "/oname=${SAVER}" "${SCR}"
-    SetOutPath "$INSTDIR"
-  ${Else}
-    File "/oname=${SAVER}" "${SCR}"
-  ${EndIf}
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
   WriteRegStr SHCTX "${ENTRY}" "DisplayName" "${PRODUCT}"
