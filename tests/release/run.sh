@@ -17,6 +17,7 @@ root=$PWD
 
 work=$(mktemp -d /tmp/divoz-release.XXXXXX)
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset SIGN_PKCS12 SIGN_PASS_FILE SIGN_TSA   # a signer of the caller's would make the builds differ
 started=()   # background processes of this run, stopped on exit
 
 cleanup() {
@@ -45,7 +46,7 @@ epoch=$(git log -1 --format=%ct)
 release=$work/release
 setup=$release/OrvalenDivoz-$version-setup.exe
 start=$SECONDS
-nice -n 10 env -u SIGN_PKCS12 -u SIGN_PASS_FILE RELEASE_DIR="$release" bash scripts/release.sh \
+nice -n 10 env RELEASE_DIR="$release" bash scripts/release.sh \
   >"$work/release.out" 2>&1 || { cat "$work/release.out"; echo "release: the build failed"; exit 1; }
 echo "  built in $((SECONDS - start)) s"
 
