@@ -85,6 +85,11 @@ void PostQuitMessage(int exitCode) {
   if (fn) fn(exitCode);
 }
 
+BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  RESOLVE(user32, PostMessageW);
+  return fn ? fn(hwnd, message, wParam, lParam) : FALSE;
+}
+
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT milliseconds, TIMERPROC callback) {
   RESOLVE(user32, SetTimer);
   return fn ? fn(hwnd, id, milliseconds, callback) : 0;
@@ -202,6 +207,11 @@ DWORD GetFileAttributesW(const wchar_t* path) {
 BOOL SetEnvironmentVariableW(const wchar_t* name, const wchar_t* value) {
   RESOLVE(kernel32, SetEnvironmentVariableW);
   return fn ? fn(name, value) : FALSE;
+}
+
+ULONGLONG GetTickCount64() {
+  RESOLVE(kernel32, GetTickCount64);
+  return fn ? fn() : 0;
 }
 
 DWORD FormatMessageW(DWORD flags, const void* source, DWORD id, DWORD language, wchar_t* buffer,

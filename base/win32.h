@@ -94,6 +94,7 @@ BOOL GetMessageW(msg* message, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL TranslateMessage(const msg* message);
 LRESULT DispatchMessageW(const msg* message);
 void PostQuitMessage(int exitCode);
+BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT milliseconds, TIMERPROC callback);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 BOOL InvalidateRect(HWND hwnd, const rect* area, BOOL erase);
@@ -123,6 +124,7 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode);
 DWORD GetModuleFileNameW(HMODULE module, wchar_t* path, DWORD size);
 DWORD GetFileAttributesW(const wchar_t* path);
 BOOL SetEnvironmentVariableW(const wchar_t* name, const wchar_t* value);
+ULONGLONG GetTickCount64();
 DWORD FormatMessageW(DWORD flags, const void* source, DWORD id, DWORD language,
                      wchar_t* buffer, DWORD size, va_list* arguments);
 

@@ -94,6 +94,15 @@ LRESULT onSysCommand(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return byDefault(hwnd, message, wParam, lParam);
 }
 
+// The window's web view was given up after it was made: the window paints the still picture.
+LRESULT onWebDropped(HWND hwnd) {
+  for (screen& s : screens)
+    if (s.hwnd == hwnd) s.web = nullptr;
+  stillMode = true;
+  sys::InvalidateRect(hwnd, nullptr, TRUE);
+  return 0;
+}
+
 LRESULT onTimer(HWND hwnd, WPARAM id) {
   if (id != armingTimer) return 0;
   sys::KillTimer(hwnd, armingTimer);
@@ -118,6 +127,7 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_MOUSEWHEEL: return onInput();
     case WM_SYSCOMMAND: return onSysCommand(hwnd, message, wParam, lParam);
     case WM_TIMER: return onTimer(hwnd, wParam);
+    case webDroppedMessage: return onWebDropped(hwnd);
   }
   return byDefault(hwnd, message, wParam, lParam);
 }

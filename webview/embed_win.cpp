@@ -2,13 +2,22 @@
 // events, resizing and navigation. Everything here runs on the UI thread; the runtime's
 // completions and events arrive only while that thread dispatches messages.
 //
-// Errors the runtime reports end the process with exit status 1 after "web view %d: %v". Two
+// Errors the runtime reports end the process with exit status 1 after "web view %d: %v". Some
 // outcomes end creation without a web view instead, so that the window paints the still
-// picture: an environment that could not be made, and a fault we catch ourselves (no
-// ICoreWebView2Controller2, no memory, the message loop ending while we wait). A web view, and
-// whatever a failed creation made, is never closed or released: it lives as long as the process.
+// picture: an environment that could not be made (after one more try, as the runtime's own
+// loader does), a runtime that does not answer within the bound, and a fault we catch ourselves
+// (no ICoreWebView2Controller2, no memory, the message loop ending while we wait). A control
+// made before creation gave up is closed, so that it does not cover the still picture.
+//
+// Once made, a web view can still be given up ("dropped"): its browser process exited, its
+// page's process failed again after one reload, its page reported no WebGL 2, or it never
+// reported a first frame. The control is closed and its window told to paint the still picture;
+// calls on a closed control never end the saver. Records are never freed: handlers the runtime
+// still holds may point at them.
+#include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "base/log.h"
 #include "base/text.h"
@@ -27,11 +36,37 @@ struct webView {
   bool ready = false;  // the controller exists and every handler is registered
   bool over = false;   // creation ended without a web view
   std::string fault;   // the caught fault that ended it, if one did
+  int attempt = 0;     // environments requested; completions of an earlier one are stale
+  bool retrying = false;      // the first environment failed: request another
+  bool abandoned = false;     // creation gave up: answers that come later are ignored
+  int scriptsPending = 0;     // scripts added whose completion has not come yet
+  bool made = false;          // embedWeb returned it
+  bool dropped = false;       // given up after it was made; its control is closed
+  bool drawn = false;         // the current document reported its first frame
+  bool reloaded = false;      // its page's process failed once and it was reloaded
 };
 
 namespace {
 
 const webColor paper = {255, 243, 238, 228};  // alpha, red, green, blue: the window's brush
+// How long creation waits for the runtime: 10 s for a screen, and from the first creation on
+// never more than 10 s plus 1 s for every further screen, so that a runtime that never answers
+// still lets the saver arm.
+const ULONGLONG answerBound = 10000;
+const ULONGLONG furtherScreenBound = 1000;
+const char* const noAnswer = "the runtime did not answer within 10 s";
+// A page that has not reported its first frame this long after its navigation began is given up.
+const UINT firstFrameBound = 30000;
+const UINT_PTR firstFrameTimer = 3;  // on the parent window; 2 is the saver's arming timer
+// The page's own messages that the host acts on.
+const std::wstring firstFrameMessage = L"first frame";
+const std::wstring noWebGl2Message = L"This print needs WebGL 2.";
+// What a control answers once it is closed (its browser process exited, or we closed it).
+const HRESULT closedControl = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+// COREWEBVIEW2_PROCESS_FAILED_KIND values we act on.
+const int32_t browserProcessExited = 0;
+const int32_t renderProcessExited = 1;
+const int32_t renderProcessUnresponsive = 2;
 // From this runtime on, a web message may carry additional objects that we must ask for.
 constexpr runtimeVersion additionalObjectsRuntime = {{113, 0, 1774, 30}};
 const HRESULT postingPending = HRESULT_FROM_WIN32(ERROR_IO_PENDING);  // 997: not a failure
@@ -53,6 +88,37 @@ void check(webView* web, HRESULT result) {
   if (result != S_OK) failWeb(web, systemMessage(DWORD(result)));
 }
 
+// Every web view made so far, for the first-frame timer, which knows only the window.
+std::vector<webView*> webViews;
+
+webView* webOfWindow(HWND parent) {
+  for (webView* web : webViews)
+    if (web->parent == parent) return web;
+  return nullptr;
+}
+
+// Gives up a web view that was made: closes its control (which may refuse, closed already) and
+// tells its window to paint the still picture. One line says why.
+void dropWeb(webView* web, const std::string& why) {
+  if (web->dropped) return;
+  web->dropped = true;
+  logf("web view %d dropped: %s", web->index, why);
+  sys::KillTimer(web->parent, firstFrameTimer);
+  web->controller->Close();
+  sys::PostMessageW(web->parent, webDroppedMessage, 0, 0);
+}
+
+// For calls on a web view that was made: true on success. A control that answers that it is
+// closed is dropped (false); any other failure ends the process as check does.
+bool live(webView* web, HRESULT result) {
+  if (result == S_OK) return true;
+  if (result == closedControl && web->made) {
+    dropWeb(web, "its control is closed");
+    return false;
+  }
+  failWeb(web, systemMessage(DWORD(result)));
+}
+
 // Ends creation without a web view; embedWeb logs the fault once the wait is over.
 void catchFault(webView* web, const std::string& fault) {
   web->fault = fault;
@@ -68,12 +134,31 @@ struct handler final : comObject<Interface, handler<Interface, A, B, react>> {
   HRESULT STDMETHODCALLTYPE Invoke(A a, B b) override { return react(web, a, b); }
 };
 
+// A completion of creation: it also knows which environment request it belongs to, so that an
+// answer to an earlier request, or one that comes after creation gave up, is told apart.
+template <class Interface, class A, class B, HRESULT (*react)(webView*, int, A, B)>
+struct completion final : comObject<Interface, completion<Interface, A, B, react>> {
+  webView* web = nullptr;
+  int attempt = 0;
+  HRESULT STDMETHODCALLTYPE Invoke(A a, B b) override { return react(web, attempt, a, b); }
+};
+
 template <class Handler>
 Handler* newHandler(webView* web) {
-  Handler* made = new (std::nothrow) Handler;
-  if (made) made->web = web;
-  return made;
+  Handler* handler = new (std::nothrow) Handler;
+  if (handler) handler->web = web;
+  return handler;
 }
+
+template <class Completion>
+Completion* newCompletion(webView* web) {
+  Completion* completed = newHandler<Completion>(web);
+  if (completed) completed->attempt = web->attempt;
+  return completed;
+}
+
+// An answer that belongs to no current request: too late, or for an environment replaced.
+bool stale(const webView* web, int attempt) { return web->abandoned || attempt != web->attempt; }
 
 // Takes a string the runtime handed out, freeing it.
 std::wstring takeString(LPWSTR text) {
@@ -101,20 +186,32 @@ void dropAdditionalObjects(webView* web, ICoreWebView2WebMessageReceivedEventArg
   args2->Release();
 }
 
+// The page's first frame came: the first-frame timer has nothing left to watch.
+void sawFirstFrame(webView* web) {
+  web->drawn = true;
+  sys::KillTimer(web->parent, firstFrameTimer);
+}
+
 // A web message: logged, then posted back unchanged. One that is not text ends the process.
+// The page's report of its first frame stops the first-frame timer; its report that it has no
+// WebGL 2 gives the screen the still picture instead of a page that can only show paper.
 HRESULT onWebMessage(webView* web, ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+  if (web->dropped) return S_OK;
   LPWSTR received = nullptr;
   check(web, args->TryGetWebMessageAsString(&received));
   std::wstring text = takeString(received);
   if (offersAdditionalObjects(web)) dropAdditionalObjects(web, args);
   logf("page %d: %s", web->index, utf8FromWide(text.c_str()));
   HRESULT posted = web->core->PostWebMessageAsString(text.c_str());
-  if (posted != postingPending) check(web, posted);
+  if (posted != postingPending && !live(web, posted)) return S_OK;
+  if (text == firstFrameMessage) sawFirstFrame(web);
+  if (text == noWebGl2Message) dropWeb(web, "the page has no WebGL 2");
   return S_OK;
 }
 
 // Answered with the default state: the runtime decides as it would by itself.
 HRESULT onPermission(webView* web, ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
+  if (web->dropped) return S_OK;
   int32_t kind = 0;
   check(web, args->get_PermissionKind(&kind));
   check(web, args->put_State(permissionStateDefault));
@@ -131,8 +228,53 @@ HRESULT onWebResource(webView*, ICoreWebView2*, ICoreWebView2WebResourceRequeste
   return S_OK;
 }
 
-// The control stays as the runtime leaves it: no line, no reload, no still picture.
-HRESULT onProcessFailed(webView*, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*) {
+const char* processFailedKind(int32_t kind) {
+  switch (kind) {
+    case browserProcessExited: return "the browser process exited";
+    case renderProcessExited: return "the page's process exited";
+    case renderProcessUnresponsive: return "the page's process stopped answering";
+    case 3: return "a frame's process exited";
+    case 4: return "a utility process exited";
+    case 5: return "a sandbox helper process exited";
+    case 6: return "the GPU process exited";
+    default: return "a process failed";
+  }
+}
+
+void CALLBACK firstFrameLate(HWND parent, UINT, UINT_PTR, DWORD) {
+  sys::KillTimer(parent, firstFrameTimer);
+  webView* web = webOfWindow(parent);
+  if (web && !web->drawn) dropWeb(web, "no first frame within 30 s");
+}
+
+// Starts (again) the wait for the page's first frame of the document being loaded.
+void watchFirstFrame(webView* web) {
+  web->drawn = false;
+  sys::SetTimer(web->parent, firstFrameTimer, firstFrameBound, firstFrameLate);
+}
+
+// The browser process exited: the control is closed for good, so the screen gets the still
+// picture. The page's own process exited or hangs: one reload, and the screen gets the still
+// picture if it fails again. Other processes the runtime brings back by itself (a lost GPU
+// process costs the page its WebGL context, which the page rebuilds).
+HRESULT onProcessFailed(webView* web, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+  if (web->dropped) return S_OK;
+  int32_t kind = -1;
+  if (args->get_ProcessFailedKind(&kind) != S_OK) kind = -1;
+  const char* what = processFailedKind(kind);
+  if (kind == browserProcessExited) {
+    dropWeb(web, what);
+  } else if (kind == renderProcessExited || kind == renderProcessUnresponsive) {
+    if (web->reloaded) {
+      dropWeb(web, std::string(what) + " again after a reload");
+      return S_OK;
+    }
+    web->reloaded = true;
+    logf("web view %d reloading: %s", web->index, what);
+    if (live(web, web->core->Reload())) watchFirstFrame(web);
+  } else {
+    logf("web view %d process failed: %s (kind %d)", web->index, what, kind);
+  }
   return S_OK;
 }
 
@@ -204,10 +346,30 @@ void useRawPixels(webView* web) {
   controller3->Release();
 }
 
-HRESULT onControllerCreated(webView* web, HRESULT result, ICoreWebView2Controller* controller) {
+// The first failure of an environment or a controller is taken as passing, as the runtime's
+// own loader takes it: logged, and creation starts again from a new environment. True when that
+// is what happens; the second failure takes its own path.
+bool retryOnce(webView* web, const std::string& failure) {
+  if (web->attempt > 1) return false;
+  logf("web view %d retrying: %s", web->index, failure);
+  web->retrying = true;
+  return true;
+}
+
+HRESULT onControllerCreated(webView* web, int attempt, HRESULT result,
+                            ICoreWebView2Controller* controller) {
+  if (stale(web, attempt)) {
+    // Never used: closed, so that it does not cover the still picture, and let go.
+    if (controller) controller->Close();
+    logf("web view %d answered late: its controller closed", web->index);
+    return S_OK;
+  }
   if (result < 0) {
-    failWeb(web, formatMessage("error creating controller with %08x: %s",
-                               {uint64_t(uint32_t(result)), systemMessage(DWORD(result))}));
+    std::string failure = formatMessage("error creating controller with %08x: %s",
+                                        {uint64_t(uint32_t(result)), systemMessage(DWORD(result))});
+    // A running instance with other options answers this; another try would answer the same.
+    if (result != closedControl && retryOnce(web, failure)) return S_OK;
+    failWeb(web, failure);
   }
   if (!controller) {
     catchFault(web, "the runtime gave no controller");
@@ -225,19 +387,26 @@ HRESULT onControllerCreated(webView* web, HRESULT result, ICoreWebView2Controlle
   return S_OK;
 }
 
-using controllerCompleted = handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
-                                    HRESULT, ICoreWebView2Controller*, onControllerCreated>;
+using controllerCompleted = completion<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                                       HRESULT, ICoreWebView2Controller*, onControllerCreated>;
 
-HRESULT onEnvironmentCreated(webView* web, HRESULT result, ICoreWebView2Environment* environment) {
+HRESULT onEnvironmentCreated(webView* web, int attempt, HRESULT result,
+                             ICoreWebView2Environment* environment) {
+  if (stale(web, attempt)) {
+    logf("web view %d answered late: its environment ignored", web->index);
+    return S_OK;  // not held: the runtime's own reference goes with the call
+  }
   if (!environment) {
+    std::string failure = "failed to create WebView2 environment: " + systemMessage(DWORD(result));
+    if (retryOnce(web, failure)) return S_OK;
     // Not fatal: this screen gets the still picture, and no further line is written.
-    reportError(web, "failed to create WebView2 environment: " + systemMessage(DWORD(result)));
+    reportError(web, failure);
     web->over = true;
     return S_OK;
   }
   environment->AddRef();
   web->environment = environment;
-  controllerCompleted* completed = newHandler<controllerCompleted>(web);
+  controllerCompleted* completed = newCompletion<controllerCompleted>(web);
   if (!completed) {
     catchFault(web, outOfMemory);
     return S_OK;
@@ -249,25 +418,87 @@ HRESULT onEnvironmentCreated(webView* web, HRESULT result, ICoreWebView2Environm
 }
 
 using environmentCompleted =
-    handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
-            ICoreWebView2Environment*, onEnvironmentCreated>;
+    completion<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
+               ICoreWebView2Environment*, onEnvironmentCreated>;
 
-// Pumps the UI thread's messages until the web view is ready or its creation is over; the
-// completions arrive through them. A quit message ends the wait as a fault.
-void waitUntilReady(webView* web) {
+// Requests an environment; true once it is on its way. The first failure to start one is
+// retried at once; the second ends the process.
+bool requestEnvironment(webView* web) {
+  while (true) {
+    web->attempt++;
+    web->retrying = false;
+    environmentCompleted* completed = newCompletion<environmentCompleted>(web);
+    if (!completed) {
+      catchFault(web, outOfMemory);
+      return false;
+    }
+    neutraliseOverrides();
+    std::string error =
+        startEnvironment(findInstalledRuntime().folder, web->userDataFolder, completed);
+    completed->Release();
+    if (error.empty()) return true;
+    std::string failure = "error calling Webview2Loader: " + error;
+    if (!retryOnce(web, failure)) failWeb(web, failure);
+  }
+}
+
+// When creation of this screen's web view must give up waiting: 10 s from now, but no later
+// than 10 s after the first screen began plus 1 s for each screen before this one.
+ULONGLONG creationDeadline(int screenIndex) {
+  static ULONGLONG firstBegan = 0;
+  ULONGLONG now = sys::GetTickCount64();
+  if (firstBegan == 0) firstBegan = now;
+  ULONGLONG whole = firstBegan + answerBound + furtherScreenBound * ULONGLONG(screenIndex);
+  return std::min(now + answerBound, whole);
+}
+
+// Pumps the UI thread's messages until done(web) holds, creation is over, or the deadline
+// passes (a fault: the runtime did not answer). A thread timer wakes the wait at the deadline;
+// a quit message ends it as a fault. A failed first environment is requested again from here.
+template <class Done>
+void pumpUntil(webView* web, ULONGLONG deadline, Done done) {
+  ULONGLONG now = sys::GetTickCount64();
+  UINT_PTR timer = sys::SetTimer(nullptr, 0, UINT(deadline > now ? deadline - now : 0) + 1, nullptr);
   msg message{};
-  while (!web->ready && !web->over) {
+  while (!done(web) && !web->over) {
+    if (web->retrying && !requestEnvironment(web)) break;
+    if (sys::GetTickCount64() >= deadline) {
+      catchFault(web, noAnswer);
+      break;
+    }
     if (int32_t(sys::GetMessageW(&message, nullptr, 0, 0)) <= 0) {
       catchFault(web, "the message loop ended before the web view was ready");
-      return;
+      break;
     }
     sys::TranslateMessage(&message);
     sys::DispatchMessageW(&message);
   }
+  sys::KillTimer(nullptr, timer);
 }
 
+HRESULT onScriptAdded(webView* web, HRESULT result, LPCWSTR) {
+  if (web->abandoned) return S_OK;
+  check(web, result);
+  web->scriptsPending--;
+  return S_OK;
+}
+
+using scriptCompleted =
+    handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT, LPCWSTR,
+            onScriptAdded>;
+
+// Adds the script to every document from the next on. The runtime applies it asynchronously:
+// its completion says when the script is sure to run, and creation waits for them all.
 void addScript(webView* web, std::string_view script) {
-  check(web, web->core->AddScriptToExecuteOnDocumentCreated(wideFromUtf8(script).c_str(), nullptr));
+  scriptCompleted* completed = newHandler<scriptCompleted>(web);
+  if (!completed) {
+    catchFault(web, outOfMemory);
+    return;
+  }
+  web->scriptsPending++;
+  HRESULT added = web->core->AddScriptToExecuteOnDocumentCreated(wideFromUtf8(script).c_str(), completed);
+  completed->Release();
+  check(web, added);
 }
 
 void setBackground(webView* web) {
@@ -282,29 +513,22 @@ void setBackground(webView* web) {
   controller2->Release();
 }
 
-// Requests the environment; true once it is on its way.
-bool requestEnvironment(webView* web) {
-  environmentCompleted* completed = newHandler<environmentCompleted>(web);
-  if (!completed) {
-    catchFault(web, outOfMemory);
-    return false;
-  }
-  neutraliseOverrides();
-  std::string error =
-      startEnvironment(findInstalledRuntime().folder, web->userDataFolder, completed);
-  completed->Release();
-  if (!error.empty()) failWeb(web, "error calling Webview2Loader: " + error);
-  return true;
-}
-
+// Ends creation without a web view: the fault is logged, answers that come later are ignored,
+// and a control already made is closed so that the window can paint the still picture.
 webView* givenUp(webView* web) {
+  web->abandoned = true;
   if (!web->fault.empty()) logf("web view %d failed: %v", web->index, errorValue{web->fault});
+  if (web->controller) web->controller->Close();
   return nullptr;  // the record stays: handlers the runtime holds may still point at it
 }
+
+bool isReady(const webView* web) { return web->ready; }
+bool scriptsAdded(const webView* web) { return web->scriptsPending == 0; }
 
 }  // namespace
 
 webView* embedWeb(HWND hwnd, int screenIndex) {
+  ULONGLONG deadline = creationDeadline(screenIndex);
   webView* web = new (std::nothrow) webView;
   if (!web) {
     logf("web view %d failed: %v", screenIndex, errorValue{outOfMemory});
@@ -320,7 +544,7 @@ webView* embedWeb(HWND hwnd, int screenIndex) {
   if (!version.error.empty()) failWeb(web, "error getting Webview2 runtime version: " + version.error);
   web->runtimeVersion = version.version;
 
-  waitUntilReady(web);
+  pumpUntil(web, deadline, isReady);
   if (web->over) return givenUp(web);
 
   addScript(web, externalShimScript);
@@ -329,18 +553,24 @@ webView* embedWeb(HWND hwnd, int screenIndex) {
   resizeWeb(web);
   addScript(web, frameLimiterScript);
   if (logOpen()) addScript(web, diagnosticReporterScript);
+  // The first document must find the shim and the limiter in place.
+  pumpUntil(web, deadline, scriptsAdded);
+  if (web->over) return givenUp(web);
+  web->made = true;
+  webViews.push_back(web);
   logf("web view %d ready", screenIndex);
   return web;
 }
 
 void navigateWeb(webView* web, const std::string& url) {
-  check(web, web->core->Navigate(wideFromUtf8(url).c_str()));
+  if (web->dropped) return;
+  if (live(web, web->core->Navigate(wideFromUtf8(url).c_str()))) watchFirstFrame(web);
 }
 
 void resizeWeb(webView* web) {
-  if (!web->parent) return;
+  if (!web->parent || web->dropped) return;
   rect area{};
   if (!sys::GetClientRect(web->parent, &area)) failWeb(web, systemMessage(GetLastError()));
   if (!web->controller) return;
-  check(web, web->controller->put_Bounds(RECT{area.left, area.top, area.right, area.bottom}));
+  live(web, web->controller->put_Bounds(RECT{area.left, area.top, area.right, area.bottom}));
 }

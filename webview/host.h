@@ -11,8 +11,9 @@
 // thread from then on), and the WebView2 environment overrides neutralised.
 void prepareWebHost();
 
-// Sets the five WEBVIEW2_ variables that would let the user's environment steer the runtime
-// (another browser folder, extra arguments, a debugger pipe, a channel, a data folder).
+// Sets or removes the WEBVIEW2_ variables that would let the user's environment steer the
+// runtime (another browser folder, extra arguments, a debugger pipe or a wait for a debugger,
+// a channel, a data folder).
 void neutraliseOverrides();
 
 // The installed runtime found through the registry, with its folder (for creating web views).
@@ -30,10 +31,18 @@ browserVersion GetAvailableCoreWebView2BrowserVersionString();
 struct webView;
 
 // Makes a web view filling the window's client area, or returns null when it cannot (logged
-// with the screen index). Pumps the UI thread's messages while it waits for the runtime.
+// with the screen index). Pumps the UI thread's messages while it waits for the runtime, for
+// at most 10 s, and less for a later screen once the first has waited long: from the first
+// call on, screen i waits no later than 10 s + i seconds.
 webView* embedWeb(HWND hwnd, int screenIndex);
 
-// Starts loading url in the web view and returns at once.
+// Posted to a saver window whose web view was given up after it was made (its browser process
+// exited, its page cannot draw or never drew): the window forgets it and paints the still
+// picture. The control is already closed by then.
+constexpr UINT webDroppedMessage = WM_APP + 1;
+
+// Starts loading url in the web view and returns at once. A page that has not reported its
+// first frame 30 s later is given up (webDroppedMessage).
 void navigateWeb(webView* web, const std::string& url);
 
 // Fits the web view to its window's current client area.

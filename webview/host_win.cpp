@@ -12,7 +12,7 @@ namespace {
 
 struct environmentOverride {
   const wchar_t* name;
-  const wchar_t* value;
+  const wchar_t* value;  // null: the variable is removed
 };
 
 const environmentOverride overrides[] = {
@@ -21,6 +21,8 @@ const environmentOverride overrides[] = {
     {L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", L"0"},
     {L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", L""},
     {L"WEBVIEW2_USER_DATA_FOLDER", L""},
+    // Set to anything, it makes every page wait for a script debugger that never comes.
+    {L"WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER", nullptr},
 };
 
 bool missing(LSTATUS status) {

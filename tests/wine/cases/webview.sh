@@ -81,13 +81,14 @@ $index add_NavigationCompleted
 $index add_ProcessFailed
 $index add_ContainsFullScreenElementChanged
 $index add_AcceleratorKeyPressed
-$index AddScriptToExecuteOnDocumentCreated 1
+$index AddScriptToExecuteOnDocumentCreated 1 with a handler
 $index controller QueryInterface ICoreWebView2Controller2: yes
 $index put_DefaultBackgroundColor 243 238 228 255
 $index put_Bounds 0 0 $right $bottom
-$index AddScriptToExecuteOnDocumentCreated 2
+$index AddScriptToExecuteOnDocumentCreated 2 with a handler
 EOF
-  [ "$scripts" = 3 ] && echo "$index AddScriptToExecuteOnDocumentCreated 3"
+  [ "$scripts" = 3 ] && echo "$index AddScriptToExecuteOnDocumentCreated 3 with a handler"
+  for ((n = 1; n <= scripts; n++)); do echo "$index script $n completed"; done
 }
 
 # The scripts a screen's control received are the files' bytes, in the order shim, limiter,
@@ -110,11 +111,15 @@ check "the .scr imports only system DLLs ($(echo $imports))" \
 # ---------------------------------------------------------------------------------------------
 echo "web view host: one screen"
 start_display -screen 0 1280x800x24 || exit 1
-run_standin 1
+# The page stays silent in the runs that compare whole traces, so that they hold the host's
+# calls only; a user's WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER must not reach the runtime.
+run_standin 1 STANDIN_PAGE=silent WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER=1
 url=$(grep -oE 'http://127\.0\.0\.1:[0-9]+/[^ ]+' <<<"$got" | head -n 1)
 check "one screen: armed, then closed (got $rc)" test "$rc" = running
-check "one screen: the trace holds the creation's calls in order, then the navigation" \
+check "one screen: the trace holds the creation's calls in order, the scripts' completions before the navigation" \
   test "$(cat "$trace")" = "$(expected_creation 0 1280 800 3; echo "0 Navigate $url")"
+check "one screen: the user's WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER does not reach the runtime" \
+  lacks WAIT_FOR_SCRIPT_DEBUGGER "$(cat "$trace")"
 check "one screen: the three scripts are the shim, limiter and reporter, byte for byte" \
   scripts_are 0 shim.js limiter.js reporter.js
 expected="args [\"/s\"] -> mode s, hwnd 0x0
@@ -142,7 +147,7 @@ wine "$helper" close >/dev/null 2>&1
 wait_exit "$pid" 20
 wineserver -w
 
-run_standin 0
+run_standin 0 STANDIN_PAGE=silent
 check "without the log: armed, then closed (got $rc)" test "$rc" = running
 check "without the log: shim and limiter only, then the navigation" \
   test "$(grep -v ' Navigate ' "$trace")" = "$(expected_creation 0 1280 800 2)"
@@ -152,7 +157,7 @@ check "without the log: the two scripts are the shim and the limiter" \
 # ---------------------------------------------------------------------------------------------
 echo "web view host: two screens"
 start_display +xinerama -screen 0 1280x800x24 -screen 1 1024x768x24 || exit 1
-run_standin 1
+run_standin 1 STANDIN_PAGE=silent
 url=$(grep -oE 'http://127\.0\.0\.1:[0-9]+/[^ ]+' <<<"$got" | head -n 1)
 check "two screens: armed, then closed (got $rc)" test "$rc" = running
 check "two screens: each screen's calls in order, the first navigating before the second begins" \
@@ -217,7 +222,7 @@ bounds         |   | standin  |         | web view 0: .+                        
 navigate       |   | standin  |         | web view 0: .+                                                    | exit 1
 post           |   | standin  | message | web view 0: .+                                                    | exit 1
 post-pending   |   | standin  | message | page 0: hello from the page                                       | runs
-environment    | 1 | standin  |         | web view 1: failed to create WebView2 environment: .+             | still
+environment    | 1 | standin  |         | web view 1 retrying: failed to create WebView2 environment: .+    | runs
 no-controller2 | 1 | standin  |         | web view 1 failed: the controller lacks ICoreWebView2Controller2 | still
 EOF
 cp "$work/dlls/standin.dll" "$standin"
@@ -226,7 +231,7 @@ cp "$work/dlls/standin.dll" "$standin"
 # nothing itself; the second paints the still picture over its whole client area (read from
 # Wine's GDI trace: both screens stand at the origin, so their pixels overlap).
 rm -f "$log"
-STANDIN_FAIL=environment STANDIN_FAIL_AT=1 STANDIN_TRACE=$trace RORIDUZUZURO_RAD=$log \
+STANDIN_FAIL=no-controller2 STANDIN_FAIL_AT=1 STANDIN_TRACE=$trace RORIDUZUZURO_RAD=$log \
   WINEDEBUG=trace+bitmap wine "$scr" /s >/dev/null 2>"$work/still.trace" &
 pid=$!
 started+=("$pid")
@@ -236,7 +241,7 @@ if wait_for "$log" ' armed' 60; then
   check "second screen failing: the first, with its web view, paints no still picture" \
     lacks 'StretchDIBits 0 0 1280 800 <- ' "$(cat "$work/still.trace")"
 else
-  fail "the saver arms when the second screen's environment fails"
+  fail "the saver arms when the second screen's web view fails"
 fi
 wine "$helper" close >/dev/null 2>&1
 wait_exit "$pid" 20
@@ -273,7 +278,7 @@ check "runtime 112: no additional objects are asked for" lacks 'AdditionalObject
 wine reg add "$stable_key" /v EBWebView /t REG_SZ /d "C:\\standin\\$runtime_version" /f /reg:32 >/dev/null 2>&1
 wineserver -w
 
-run_standin 1 STANDIN_EVENTS=object
+run_standin 1 STANDIN_EVENTS=object STANDIN_PAGE=silent
 check "a message that is not a string ends the saver with exit status 1 (got $rc)" test "$rc" = 1
 check "... after a web view 0 line" grep -qE '^web view 0: .+$' <(tail -n 1 <<<"$got")
 check "... and nothing is posted back" lacks PostWebMessageAsString "$(cat "$trace")"
@@ -282,9 +287,9 @@ run_standin 1 STANDIN_EVENTS=permission,process-failed,full-screen
 check "permission, process failure, full screen: the saver runs on (got $rc)" test "$rc" = running
 check "a permission request is answered with the default state" \
   grep -qzP '0 get_PermissionKind\n0 put_State 0\n0 permission handled: 0\n' "$trace"
-check "a browser process failure and a full-screen change are taken quietly" \
-  grep -qzP '0 process-failed handled: 0\n0 raising full-screen\n0 full-screen handled: 0\n' "$trace"
-check "none of them writes a line or stops the arming" \
-  test "$(tail -n 3 <<<"$got")" = "$(printf 'web view 0 ready\npage 0: navigation completed\narmed')"
+check "a GPU process failure and a full-screen change are taken as they come" \
+  grep -qzP '0 get_ProcessFailedKind\n0 process-failed handled: 0\n0 raising full-screen\n0 full-screen handled: 0\n' "$trace"
+check "the GPU process failure writes its one line; nothing stops the arming" \
+  test "$(tail -n 4 <<<"$got")" = "$(printf 'page 0: navigation completed\npage 0: first frame\nweb view 0 process failed: the GPU process exited (kind 6)\narmed')"
 check "no call of the saver, in any run, reached a slot it should not" \
   lacks 'not expected' "$(cat "$work/standin.all")"

@@ -16,10 +16,23 @@
 //                     post-pending: the step that fails ("quit" posts WM_QUIT to the caller
 //                     instead of completing) ("version" spoils the runtime's registry value just
 //                     before the saver reads it again; the test restores it)
-//   STANDIN_FAIL_AT   only on this creation (counted from 0); every creation without it
+//                     environment-late | controller-late: that completion comes only after
+//                     STANDIN_LATE_MS (default 12000), past the saver's bound
+//   STANDIN_FAIL_AT   only on this creation (counted from 0); every creation without it. A
+//                     creation is one environment: a saver that tries again makes another
 //   STANDIN_EVENTS    after each navigation, in order: message, object, permission,
-//                     process-failed, full-screen (comma-separated)
+//                     process-failed (the GPU process), full-screen, page-exited (the page's
+//                     process), browser-exited (the control closes, the failure is raised, then
+//                     the window gets a WM_SIZE as on a display change), closed (the control
+//                     closes unannounced, then the WM_SIZE) (comma-separated)
 //   STANDIN_MESSAGE   the text of "message" (default: hello from the page)
+//   STANDIN_PAGE      what the page posts once navigated (and reloaded): "first frame" by
+//                     default, as the print page does; silent: nothing; no-webgl2: "This print
+//                     needs WebGL 2."
+//   STANDIN_SCRIPT_MS how long each script's completion takes (default 0: at once)
+//
+// It also traces whether WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER reached it, as each environment is
+// made.
 #include <windows.h>
 
 #include <array>
@@ -118,6 +131,27 @@ void later(std::function<void()> task) {
   PostMessageW(window, deliver, 0, reinterpret_cast<LPARAM>(new std::function<void()>(task)));
 }
 
+// Runs the task on the calling thread once ms have passed (and it pumps).
+void after(UINT ms, std::function<void()> task) {
+  static std::vector<std::pair<UINT_PTR, std::function<void()>>> waiting;
+  UINT_PTR id = SetTimer(nullptr, 0, ms, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+      if (it->first != id) continue;
+      std::function<void()> due = std::move(it->second);
+      waiting.erase(it);
+      due();
+      return;
+    }
+  });
+  waiting.emplace_back(id, std::move(task));
+}
+
+UINT lateMs() {
+  std::string ms = variable("STANDIN_LATE_MS");
+  return ms.empty() ? 12000 : UINT(std::atoi(ms.c_str()));
+}
+
 // ---- objects with vtables built by slot number ----------------------------------------------
 
 const IID unknownIid = {0x00000000, 0x0000, 0x0000, {0xc0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -165,6 +199,7 @@ struct object {
   LONG references;
   std::vector<const IID*> answers;  // the interfaces QueryInterface says yes to
   bool traceRelease;
+  std::string text;  // a web message's text; a process failure's kind
 };
 
 const int maxSlots = 64;
@@ -215,7 +250,7 @@ object* make(const char* name, int index, std::vector<const IID*> answers, slotL
   slots[2] = reinterpret_cast<void*>(&release);
   for (const auto& [slot, function] : own) slots[slot] = function;
   answers.push_back(&unknownIid);
-  return new object{slots, name, index, 1, answers, false};
+  return new object{slots, name, index, 1, answers, false, {}};
 }
 
 template <class F>
@@ -245,6 +280,8 @@ struct webView {
   IUnknown* processFailed = nullptr;
   IUnknown* fullScreen = nullptr;
   int scripts = 0;
+  HWND parent = nullptr;
+  bool closed = false;  // Close was called, or the browser process exited
 };
 
 std::vector<webView*> webViews;  // by creation
@@ -276,7 +313,7 @@ HRESULT STDMETHODCALLTYPE tryGetWebMessageAsString(object* self, LPWSTR* message
     *message = nullptr;
     return E_INVALIDARG;  // what the runtime answers for a message that is not a string
   }
-  std::string text = variable("STANDIN_MESSAGE");
+  std::string text = self->text.empty() ? variable("STANDIN_MESSAGE") : self->text;
   if (text.empty()) text = "hello from the page";
   int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
   std::wstring wide(size - 1, L'\0');
@@ -304,22 +341,55 @@ HRESULT STDMETHODCALLTYPE putState(object* self, int32_t state) {
   return S_OK;
 }
 
-void raise(webView* web, const std::string& event) {
+HRESULT STDMETHODCALLTYPE getProcessFailedKind(object* self, int32_t* kind) {
+  note(self->index, "get_ProcessFailedKind");
+  *kind = std::atoi(self->text.c_str());
+  return S_OK;
+}
+
+const HRESULT closedControl = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+
+// A display change, as the window sees it.
+void resizeParent(webView* web) {
+  RECT area{};
+  GetClientRect(web->parent, &area);
+  note(web->index, "sending WM_SIZE %ld %ld", area.right, area.bottom);
+  SendMessageW(web->parent, WM_SIZE, SIZE_RESTORED, MAKELPARAM(area.right, area.bottom));
+}
+
+void raise(webView* web, const std::string& event, const std::string& text = "") {
   IUnknown* core = reinterpret_cast<IUnknown*>(web->core);
-  note(web->index, "raising %s", event.c_str());
+  if (web->closed) {
+    note(web->index, "not raising %s: closed", event.c_str());
+    return;  // a closed control has let go of its handlers
+  }
+  if (event == "browser-exited" || event == "closed") {
+    // The control moves to its closed state; only a browser process exit says so.
+    if (event == "browser-exited") raise(web, "process-failed", "0");
+    note(web->index, "closed");
+    web->closed = true;
+    resizeParent(web);
+    return;
+  }
+  note(web->index, "raising %s%s%s", event.c_str(), text.empty() ? "" : " ", text.c_str());
   object* args = nullptr;
   IUnknown* handler = nullptr;
   if (event == "message" || event == "object") {
     args = make(event == "message" ? "string message" : "object message", web->index,
                 {&messageArgsIid, &messageArgs2Iid},
                 {{5, slot(&tryGetWebMessageAsString)}, {6, slot(&getAdditionalObjects)}});
+    args->text = text;
     handler = web->webMessage;
+  } else if (event == "page-exited") {
+    raise(web, "process-failed", "1");
+    return;
   } else if (event == "permission") {
     args = make("permission", web->index, {&permissionArgsIid},
                 {{4, slot(&getPermissionKind)}, {7, slot(&putState)}});
     handler = web->permission;
   } else if (event == "process-failed") {
-    args = make("process failure", web->index, {}, {});
+    args = make("process failure", web->index, {}, {{3, slot(&getProcessFailedKind)}});
+    args->text = text.empty() ? "6" : text;  // the GPU process, unless told
     handler = web->processFailed;
   } else if (event == "full-screen") {
     args = make("full screen", web->index, {}, {});
@@ -333,17 +403,37 @@ void raise(webView* web, const std::string& event) {
   note(web->index, "%s handled: %#lx", event.c_str(), result);
 }
 
-// The core web view.
-HRESULT STDMETHODCALLTYPE navigate(object* self, LPCWSTR uri) {
-  note(self->index, "Navigate %s", utf8(uri).c_str());
-  if (fails("navigate", self->index)) return E_FAIL;
-  webView* web = of(self);
+// A document loads: its navigation completes, then the page posts what STANDIN_PAGE says.
+void load(webView* web) {
   later([web] {
+    if (web->closed) return;
     object* args = make("navigation", web->index, {}, {});
     if (web->navigation)
       invoke(web->navigation, reinterpret_cast<IUnknown*>(web->core), reinterpret_cast<IUnknown*>(args));
   });
+  std::string page = variable("STANDIN_PAGE");
+  if (page == "silent") return;
+  later([web, page] {
+    raise(web, "message", page == "no-webgl2" ? "This print needs WebGL 2." : "first frame");
+  });
+}
+
+// The core web view.
+HRESULT STDMETHODCALLTYPE navigate(object* self, LPCWSTR uri) {
+  note(self->index, "Navigate %s", utf8(uri).c_str());
+  webView* web = of(self);
+  if (web->closed) return closedControl;
+  if (fails("navigate", self->index)) return E_FAIL;
+  load(web);
   for (const std::string& event : events()) later([web, event] { raise(web, event); });
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE reload(object* self) {
+  note(self->index, "Reload");
+  webView* web = of(self);
+  if (web->closed) return closedControl;
+  load(web);
   return S_OK;
 }
 
@@ -359,11 +449,22 @@ HRESULT STDMETHODCALLTYPE addScript(object* self, LPCWSTR script, IUnknown* hand
   }
   note(self->index, "AddScriptToExecuteOnDocumentCreated %d%s", number,
        handler ? " with a handler" : "");
-  return fails("script", self->index) ? E_INVALIDARG : S_OK;
+  if (fails("script", self->index)) return E_INVALIDARG;
+  if (handler) {
+    handler->AddRef();
+    std::string ms = variable("STANDIN_SCRIPT_MS");
+    after(ms.empty() ? 0 : UINT(std::atoi(ms.c_str())), [self, handler, number] {
+      note(self->index, "script %d completed", number);
+      invoke(handler, S_OK, L"script");
+      handler->Release();
+    });
+  }
+  return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE postWebMessageAsString(object* self, LPCWSTR message) {
   note(self->index, "PostWebMessageAsString %s", utf8(message).c_str());
+  if (of(self)->closed) return closedControl;
   if (fails("post", self->index)) return E_FAIL;
   if (fails("post-pending", self->index)) return HRESULT_FROM_WIN32(ERROR_IO_PENDING);
   return S_OK;
@@ -381,6 +482,7 @@ object* makeCore(int index) {
                {23, KEEP("PermissionRequested", permission)},
                {25, KEEP("ProcessFailed", processFailed)},
                {27, slot(&addScript)},
+               {31, slot(&reload)},
                {33, slot(&postWebMessageAsString)},
                {34, KEEP("WebMessageReceived", webMessage)},
                {52, KEEP("ContainsFullScreenElementChanged", fullScreen)},
@@ -391,7 +493,14 @@ object* makeCore(int index) {
 HRESULT STDMETHODCALLTYPE putBounds(object* self, RECT bounds) {
   note(self->index, "put_Bounds %ld %ld %ld %ld", bounds.left, bounds.top, bounds.right,
        bounds.bottom);
+  if (of(self)->closed) return closedControl;
   return fails("bounds", self->index) ? E_ACCESSDENIED : S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE close(object* self) {
+  note(self->index, "Close");
+  of(self)->closed = true;
+  return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE getCoreWebView2(object* self, IUnknown** core) {
@@ -426,6 +535,7 @@ object* makeController(int index) {
   return make("controller", index, answers,
               {{6, slot(&putBounds)},
                {19, KEEP("AcceleratorKeyPressed", acceleratorKey)},
+               {24, slot(&close)},
                {25, slot(&getCoreWebView2)},
                {27, slot(&putDefaultBackgroundColor)},
                {31, slot(&putShouldDetectMonitorScaleChanges)},
@@ -437,14 +547,21 @@ HRESULT STDMETHODCALLTYPE createController(object* self, HWND parent, IUnknown* 
   note(self->index, "CreateCoreWebView2Controller parent %s", IsWindow(parent) ? "a window" : "no window");
   if (fails("create-controller", self->index)) return E_FAIL;
   webView* web = of(self);
+  web->parent = parent;
   completed->AddRef();
-  later([web, completed] {
+  auto complete = [web, completed] {
+    HRESULT result;
     if (fails("controller", web->index))
-      invoke(completed, E_FAIL, static_cast<IUnknown*>(nullptr));
+      result = invoke(completed, E_FAIL, static_cast<IUnknown*>(nullptr));
     else
-      invoke(completed, S_OK, reinterpret_cast<IUnknown*>(web->controller));
+      result = invoke(completed, S_OK, reinterpret_cast<IUnknown*>(web->controller));
+    if (fails("controller-late", web->index)) note(web->index, "controller completed late: %#lx", result);
     completed->Release();
-  });
+  };
+  if (fails("controller-late", web->index))
+    after(lateMs(), complete);
+  else
+    later(complete);
   return S_OK;
 }
 
@@ -493,6 +610,12 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironm
   options->Release();
   note(index, "options: target %s, arguments \"%s\", language \"%s\", single sign-on %d",
        targetText.c_str(), argumentsText.c_str(), languageText.c_str(), singleSignOn);
+  char waits[64];
+  DWORD length = GetEnvironmentVariableA("WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER", waits, sizeof waits);
+  if (length > 0 && length < sizeof waits)
+    note(index, "WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER %s", waits);
+  else if (length == 0 && GetLastError() != ERROR_ENVVAR_NOT_FOUND)
+    note(index, "WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER set, empty");
   if (!target) return E_INVALIDARG;  // as the runtime refuses a missing target version
   if (fails("loader", index)) return E_ACCESSDENIED;
   if (fails("version", index)) spoilRegistration();
@@ -508,12 +631,18 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironm
     return S_OK;
   }
   completed->AddRef();
-  later([web, completed] {
+  auto complete = [web, completed] {
+    HRESULT result;
     if (fails("environment", web->index))
-      invoke(completed, HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), static_cast<IUnknown*>(nullptr));
+      result = invoke(completed, HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), static_cast<IUnknown*>(nullptr));
     else
-      invoke(completed, S_OK, reinterpret_cast<IUnknown*>(web->environment));
+      result = invoke(completed, S_OK, reinterpret_cast<IUnknown*>(web->environment));
+    if (fails("environment-late", web->index)) note(web->index, "environment completed late: %#lx", result);
     completed->Release();
-  });
+  };
+  if (fails("environment-late", index))
+    after(lateMs(), complete);
+  else
+    later(complete);
   return S_OK;
 }

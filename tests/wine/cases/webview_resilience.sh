@@ -1,0 +1,145 @@
+# The web view host against a runtime and a page that misbehave as real machines do: answers
+# that never come in time, a transient failure, slow scripts, a browser process that exits, a
+# page whose process dies, a page that never draws or has no WebGL 2. Sourced by
+# tests/wine/run.sh after cases/webview.sh, whose stand-in runtime (registered and built there)
+# this steers, and after cases/still_input.sh, whose comparison with the still picture it uses.
+#
+# Every row shows the log's lines, what the screen shows (the still picture, compared with the
+# JPEG, or the page: the stand-in draws nothing, so the window keeps its paper colour), that the
+# saver armed within the bound, and that one key press then ends it with exit status 0.
+
+echo "web view host: a runtime and a page that misbehave"
+cp "$work/dlls/standin.dll" "$standin"
+
+# ms_at PATTERN: the time of the log's first line matching PATTERN, in ms since midnight.
+ms_at() {
+  grep -m 1 -E "^.{13}$1" "$log" | awk '{ split($1, t, /[:.]/); print ((t[1] * 60 + t[2]) * 60 + t[3]) * 1000 + t[4] }'
+}
+
+# misbehave NAME UNTIL ENV...: saver mode with the stand-in steered by ENV and Wine's GDI trace
+# in $work/gdi.trace. Waits for arming, then (for up to 40 s) for a log line matching UNTIL,
+# takes the screenshot NAME, presses one key and waits for the end. Sets $rc (the exit status,
+# or "not armed"), $got (the log's messages) and $armed_ms (from the monitors line to "armed").
+misbehave() {
+  local name=$1 until=$2
+  shift 2
+  rm -f "$trace" "$log"
+  env STANDIN_TRACE="$trace" RORIDUZUZURO_RAD="$log" WINEDEBUG=trace+bitmap "$@" \
+    wine "$scr" /s >/dev/null 2>"$work/gdi.trace" &
+  pid=$!
+  started+=("$pid")
+  rc="not armed"
+  armed_ms=""
+  if wait_for "$log" ' armed' 60; then
+    armed_ms=$(($(ms_at armed) - $(ms_at monitors)))
+    [ -z "$until" ] || wait_for "$log" "$until" 40
+    sleep 1  # the window's repaint after a dropped web view
+    import -display "$DISPLAY" -window root "$shots/$name.png" 2>/dev/null
+    xdotool key b
+    wait_exit "$pid" 15
+  else
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  fi
+  cat "$trace" >>"$work/standin.all" 2>/dev/null
+  got=$(messages "$log")
+  wineserver -w
+}
+
+# The lines of $got in this order, each matched whole (extended regular expressions, one a line),
+# with any others between them.
+in_order() {
+  local pattern
+  local rest=$got
+  while IFS= read -r pattern; do
+    rest=$(awk -v p="^$pattern\$" 'found { print; next } $0 ~ p { found = 1 }
+                                   END { exit !found }' <<<"$rest") || { echo "  missing: $pattern"; return 1; }
+  done <<<"$1"
+}
+
+# The checks every row makes: armed within BOUND ms of the first window, ended by the key with 0.
+armed_and_ended() {
+  check "$1: armed ${armed_ms:-never} ms after the first window (at most $2)" \
+    test -n "$armed_ms" -a "${armed_ms:-0}" -le "$2"
+  check "$1: one key press ends it with exit status 0 (got $rc)" test "$rc" = 0
+  check "$1: it logs its lines in order" in_order "$3"
+}
+
+# ---------------------------------------------------------------------------------------------
+echo "  two screens, one whose runtime does not answer in time"
+start_display +xinerama -screen 0 1280x800x24 -screen 1 1024x768x24 || return
+# Both screens stand at the origin, so the pictures are read from Wine's GDI trace, as in
+# cases/webview.sh. Bound: 10 s for the silent screen, 1 s for the other, the 900 ms to arming.
+misbehave late-environment 'answered late' STANDIN_FAIL=environment-late STANDIN_FAIL_AT=0
+name="environment answering after 12 s on screen 0 of 2"
+armed_and_ended "$name" 13000 'web view 0 failed: the runtime did not answer within 10 s
+web view 1 ready
+page 1: first frame
+armed
+web view 0 answered late: its environment ignored'
+check "$name: the late environment is never used" \
+  test "$(grep -c '^0 ' "$trace")" = "$(grep -cE '^0 (CreateWebView|options|environment completed late)' "$trace")"
+check "$name: screen 0 paints the still picture, screen 1 does not" \
+  test "$(grep -c 'StretchDIBits 0 0 1280 800 <- ' "$work/gdi.trace")" -gt 0 \
+       -a "$(grep -c 'StretchDIBits 0 0 1024 768 <- ' "$work/gdi.trace")" = 0
+
+misbehave late-controller 'answered late' STANDIN_FAIL=controller-late STANDIN_FAIL_AT=1
+name="controller answering after 12 s on screen 1 of 2"
+armed_and_ended "$name" 13000 'web view 0 ready
+page 0: first frame
+web view 1 failed: the runtime did not answer within 10 s
+armed
+web view 1 answered late: its controller closed'
+check "$name: the late controller is closed and nothing else is asked of it" \
+  test "$(sed -n '/^1 CreateCoreWebView2Controller/,$p' "$trace" | grep '^1 ')" = \
+       "$(printf '1 CreateCoreWebView2Controller parent a window\n1 Close\n1 controller completed late: 0')"
+check "$name: screen 1 paints the still picture, screen 0 does not" \
+  test "$(grep -c 'StretchDIBits 0 0 1024 768 <- ' "$work/gdi.trace")" -gt 0 \
+       -a "$(grep -c 'StretchDIBits 0 0 1280 800 <- ' "$work/gdi.trace")" = 0
+
+# ---------------------------------------------------------------------------------------------
+echo "  one screen: the runtime and the page misbehaving, one row a way"
+start_display -screen 0 1280x800x24 || return
+# name | until | stand-in steering | shows (still or page) | the log's lines in order, ";" between
+while IFS='|' read -r name until steering shows lines; do
+  name=$(xargs <<<"$name"); until=$(sed -E 's/^ +| +$//g' <<<"$until")
+  shows=$(xargs <<<"$shows"); lines=$(sed -E 's/^ +| +$//g; s/ *; */\n/g' <<<"$lines")
+  # shellcheck disable=SC2086  # the steering is a list of words
+  misbehave "misbehave-${name// /-}" "$until" $steering
+  armed_and_ended "$name" 11500 "$(printf '%b' "$lines")"
+  if [ "$shows" = still ]; then
+    shows_still "misbehave-${name// /-}" 1280 800 1280x800+0+0
+  else
+    check "$name: the page's screen paints no still picture" \
+      lacks 'StretchDIBits 0 0 1280 800 <- ' "$(cat "$work/gdi.trace")"
+  fi
+  case $name in
+    "scripts completing late")
+      check "$name: the navigation waits for every script's completion" \
+        grep -qzP '0 script 3 completed\n0 Navigate ' "$trace" ;;
+    "browser process exiting")
+      check "$name: the display change after it asks nothing of the closed control" \
+        grep -qzP '0 Close\n0 process-failed handled: 0\n0 closed\n0 sending WM_SIZE 1280 800\n(?!0 put_Bounds)' "$trace" ;;
+    "control closing unannounced")
+      check "$name: the display change's put_Bounds failed, and the control was let go" \
+        grep -qzP '0 closed\n0 sending WM_SIZE 1280 800\n0 put_Bounds 0 0 1280 800\n0 Close\n' "$trace" ;;
+    "page process exiting"*)
+      check "$name: one reload" test "$(grep -c '^0 Reload$' "$trace")" = 1 ;;
+    "page never drawing")
+      waited=$(($(ms_at 'web view 0 dropped') - $(ms_at 'web view 0 ready')))
+      check "$name: given up 30 s after its navigation began (${waited} ms after ready)" \
+        test "$waited" -ge 29900 -a "$waited" -le 33000 ;;
+  esac
+done <<'EOF'
+environment failing once | | STANDIN_FAIL=environment STANDIN_FAIL_AT=0 | page | web view 0 retrying: failed to create WebView2 environment: .+ ; web view 0 ready ; page 0: first frame ; armed
+scripts completing late | | STANDIN_SCRIPT_MS=2000 | page | web view 0 ready ; page 0: navigation completed ; page 0: first frame ; armed
+browser process exiting | dropped | STANDIN_EVENTS=browser-exited | still | web view 0 ready ; page 0: first frame ; web view 0 dropped: the browser process exited
+control closing unannounced | dropped | STANDIN_EVENTS=closed | still | web view 0 ready ; page 0: first frame ; web view 0 dropped: its control is closed
+page process exiting once | | STANDIN_EVENTS=page-exited | page | web view 0 ready ; web view 0 reloading: the page's process exited ; page 0: first frame ; armed
+page process exiting twice | dropped | STANDIN_EVENTS=page-exited,page-exited | still | web view 0 reloading: the page's process exited ; web view 0 dropped: the page's process exited again after a reload
+page never drawing | dropped | STANDIN_PAGE=silent | still | web view 0 ready ; page 0: navigation completed ; armed ; web view 0 dropped: no first frame within 30 s
+page without WebGL 2 | dropped | STANDIN_PAGE=no-webgl2 | still | web view 0 ready ; page 0: This print needs WebGL 2. ; web view 0 dropped: the page has no WebGL 2
+EOF
+
+check "no misbehaving runtime led the saver to a slot it should not call" \
+  lacks 'not expected' "$(cat "$work/standin.all")"
