@@ -1,0 +1,79 @@
+// A lost WebGL context (a GPU reset, a driver update, sleep and resume): the page loses its
+// context through WEBGL_lose_context while a print is being laid and while it is held, gets it
+// back, and goes on without a reload from the same view and state, its picture within one level of
+// a copy of the page that never lost its context and ran on the same fake clock.
+
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { setup, until } from './harness.mjs';
+import { openPrint, pose, readCanvas, worstDifference } from './pictures.mjs';
+
+const ctx = setup();
+const SMALL = { width: 480, height: 330 };
+
+// Moves both pages' fake clocks on by the same steps, so that their cycles stay in step.
+async function together(pages, ms) {
+  for (const page of pages) await page.clock.runFor(ms);
+}
+
+// The two fake clocks run their frames at their own moments (each page came to its first print
+// in its own time), so the two cycles agree to a few frames' time, not to the millisecond.
+function inStep(got, want, when) {
+  const { tPhase, tView, clock, ...rest } = got;
+  const { tPhase: wantPhase, tView: wantView, clock: wantClock, ...wantRest } = want;
+  assert.deepEqual(rest, wantRest, `the same view and phase ${when}`);
+  for (const [x, y, name] of [[tPhase, wantPhase, 'tPhase'], [tView, wantView, 'tView'], [clock, wantClock, 'clock']])
+    assert.ok(Math.abs(x - y) < 0.05, `${name} ${x} against ${y} ${when}`);
+}
+
+const cycle = (page) => page.evaluate(() => ({ cur, shown, phase, tPhase, tView, clock, hour: hourOf(views[cur]) }));
+
+for (const [what, state] of [
+  ['in the middle of laying', { phase: 'lay', at: 0.3 }],
+  ['in the hold', { phase: 'show', eye: 0.3 }],
+]) {
+  test(`a context lost ${what} comes back, and the print goes on from where it was`, async () => {
+    const still = await openPrint(ctx.browser, ctx.server.page(), 'view=rim', { viewport: SMALL });
+    const lost = await openPrint(ctx.browser, ctx.server.page(), 'view=rim', { viewport: SMALL });
+    const pages = [still, lost];
+    try {
+      for (const page of pages) {
+        await pose(page, state);
+        await page.evaluate(() => { paused = false; window.notReloaded = true; });
+      }
+      await together(pages, 200);
+
+      await lost.evaluate(() => { window.loser = gl.getExtension('WEBGL_lose_context'); loser.loseContext(); });
+      await until(lost, () => gl.isContextLost(), undefined, { what: 'the context lost' });
+      await together(pages, 300);  // the cycle runs on meanwhile
+      inStep(await cycle(lost), await cycle(still), 'while the context is lost');
+
+      await lost.evaluate(() => loser.restoreContext());
+      await until(lost, () => !gl.isContextLost(), undefined, { what: 'the context restored' });
+      // The textures come back from the kept bytes, decoded in real time: the clocks move on a
+      // little at a time until the print on the sheet is drawn again.
+      for (let i = 0; ; i++) {
+        if (await lost.evaluate(() => sets.get(shown)?.ok && drawn !== null)) break;
+        assert.ok(i < 400, 'the print is drawn again after the restore');
+        await together(pages, 10);
+        await lost.waitForTimeout(10);
+      }
+
+      // Both paused, at exactly the same moment of the cycle, and drawn afresh.
+      for (const page of pages) await page.evaluate(() => { paused = true; });
+      const [a, b] = [await cycle(still), await cycle(lost)];
+      inStep(b, a, 'after the restore');
+      if (state.phase === 'lay') assert.equal(b.phase, 'lay', 'still laying when compared');
+      await lost.evaluate((at) => { tPhase = at.tPhase; tView = at.tView; clock = at.clock; }, a);
+      for (const page of pages) await page.evaluate(() => { drawn = null; });
+      await together(pages, 40);
+      const diff = worstDifference(await readCanvas(still), await readCanvas(lost));
+      assert.ok(diff.worst <= 1, `${diff.worst} levels off at ${diff.at} (${diff.differ} pixels differ)`);
+      assert.ok(diff.colours > 8, `a picture of ${diff.colours} colours`);
+      assert.equal(await lost.evaluate(() => window.notReloaded), true, 'no reload');
+      assert.deepEqual([...still.errors, ...lost.errors], []);
+    } finally {
+      for (const page of pages) await page.done();
+    }
+  });
+}
