@@ -240,9 +240,13 @@ test('the print page runs under the three scripts with the browser\'s own frames
   for (const content of [HOST, BELOW, SHIM, LIMITER, REPORTER, ABOVE]) await page.addInitScript({ content });
   await page.goto(ctx.server.page('screensaver=1'));
   // The first report comes 3000 ms after the start, once the page has drawn frames of its own.
-  const report = await until(page, () => window.__posts.find((m) => !m.startsWith('frames 0,')), undefined,
-    { tries: 1200, what: 'a report of drawn frames' });
+  const report = await until(page, () => window.__posts.find((m) => m.startsWith('frames ') && !m.startsWith('frames 0,')),
+    undefined, { tries: 1200, what: 'a report of drawn frames' });
   assert.match(report, /^frames [1-9]\d*, title "Divoz", 960x600 at 1x, body\.saver( idle)?$/);
+  // In saver mode the page tells the host of its first drawn frame, once.
+  const posts = await page.evaluate(() => window.__posts.slice());
+  assert.equal(posts.filter((m) => m === 'first frame').length, 1, posts.join(' | '));
+  assert.ok(posts.indexOf('first frame') < posts.indexOf(report), 'the first frame is told before it is reported');
   const { below, above, frames } = await page.evaluate(() =>
     ({ below: window.__below.slice(), above: window.__above.slice(), frames: window.__frames }));
   assert.ok(frames > 0, 'the page drew');

@@ -1,3 +1,5 @@
+// The page when the GPU lets it down. No WebGL 2 (a blocklisted GPU, a remote session): the
+// caption says so, and in saver mode the page tells the host, which then shows its still picture.
 // A lost WebGL context (a GPU reset, a driver update, sleep and resume): the page loses its
 // context through WEBGL_lose_context while a print is being laid and while it is held, gets it
 // back, and goes on without a reload from the same view and state, its picture within one level of
@@ -10,6 +12,34 @@ import { openPrint, pose, readCanvas, worstDifference } from './pictures.mjs';
 
 const ctx = setup();
 const SMALL = { width: 480, height: 330 };
+
+// A browser without WebGL 2, with a stand-in for the web view's window.chrome.webview that keeps
+// what the page posts.
+function noWebGl2(page) {
+  return page.addInitScript(() => {
+    const get = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+      return type === 'webgl2' ? null : get.call(this, type, ...rest);
+    };
+    window.__posts = [];
+    window.chrome = window.chrome || {};
+    window.chrome.webview = { postMessage: (m) => window.__posts.push(m) };
+  });
+}
+
+test('without WebGL 2 the caption says so, and only in saver mode is the host told', async () => {
+  for (const [query, told] of [['screensaver=1', ['This print needs WebGL 2.']], ['', []]]) {
+    const page = await ctx.open(query, { route: noWebGl2 });
+    try {
+      await until(page, () => document.getElementById('captitle').textContent === 'This print needs WebGL 2.',
+        undefined, { what: 'the caption' });
+      await page.waitForTimeout(500);  // time for anything else the page might post
+      assert.deepEqual(await page.evaluate(() => window.__posts), told, `posted with '${query}'`);
+    } finally {
+      await page.done();
+    }
+  }
+});
 
 // Moves both pages' fake clocks on by the same steps, so that their cycles stay in step.
 async function together(pages, ms) {
