@@ -83,11 +83,6 @@ void reportError(webView* web, const std::string& text) {
   std::_Exit(1);  // only if TerminateProcess could not be reached
 }
 
-// Every call on the runtime returns an HRESULT; anything but S_OK ends the process.
-void check(webView* web, HRESULT result) {
-  if (result != S_OK) failWeb(web, systemMessage(DWORD(result)));
-}
-
 // Every web view made so far, for the first-frame timer, which knows only the window.
 std::vector<webView*> webViews;
 
@@ -108,21 +103,23 @@ void dropWeb(webView* web, const std::string& why) {
   sys::PostMessageW(web->parent, webDroppedMessage, 0, 0);
 }
 
-// For calls on a web view that was made: true on success. A control that answers that it is
-// closed is dropped (false); any other failure ends the process as check does.
-bool live(webView* web, HRESULT result) {
-  if (result == S_OK) return true;
-  if (result == closedControl && web->made) {
-    dropWeb(web, "its control is closed");
-    return false;
-  }
-  failWeb(web, systemMessage(DWORD(result)));
-}
-
 // Ends creation without a web view; embedWeb logs the fault once the wait is over.
 void catchFault(webView* web, const std::string& fault) {
   web->fault = fault;
   web->over = true;
+}
+
+// Every call on the runtime returns an HRESULT; true for S_OK. A control that answers that it is
+// closed (its browser process exited) is given up, never the saver: creation ends without a web
+// view, or a web view already made is dropped. Any other failure ends the process.
+bool check(webView* web, HRESULT result) {
+  if (result == S_OK) return true;
+  if (result != closedControl) failWeb(web, systemMessage(DWORD(result)));
+  if (web->made)
+    dropWeb(web, "its control is closed");
+  else
+    catchFault(web, "its control is closed");
+  return false;
 }
 
 const char* const outOfMemory = "not enough memory";
@@ -178,8 +175,9 @@ bool offersAdditionalObjects(const webView* web) {
 // Asked for and let go: the page sends none that we use.
 void dropAdditionalObjects(webView* web, ICoreWebView2WebMessageReceivedEventArgs* args) {
   ICoreWebView2WebMessageReceivedEventArgs2* args2 = nullptr;
-  check(web, args->QueryInterface(ICoreWebView2WebMessageReceivedEventArgs2::iid,
-                                  reinterpret_cast<void**>(&args2)));
+  if (!check(web, args->QueryInterface(ICoreWebView2WebMessageReceivedEventArgs2::iid,
+                                       reinterpret_cast<void**>(&args2))))
+    return;
   IUnknown* objects = nullptr;
   check(web, args2->get_AdditionalObjects(&objects));
   if (objects) objects->Release();
@@ -198,12 +196,12 @@ void sawFirstFrame(webView* web) {
 HRESULT onWebMessage(webView* web, ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
   if (web->dropped) return S_OK;
   LPWSTR received = nullptr;
-  check(web, args->TryGetWebMessageAsString(&received));
+  if (!check(web, args->TryGetWebMessageAsString(&received))) return S_OK;
   std::wstring text = takeString(received);
   if (offersAdditionalObjects(web)) dropAdditionalObjects(web, args);
   logf("page %d: %s", web->index, utf8FromWide(text.c_str()));
   HRESULT posted = web->core->PostWebMessageAsString(text.c_str());
-  if (posted != postingPending && !live(web, posted)) return S_OK;
+  if (posted != postingPending && !check(web, posted)) return S_OK;
   if (text == firstFrameMessage) sawFirstFrame(web);
   if (text == noWebGl2Message) dropWeb(web, "the page has no WebGL 2");
   return S_OK;
@@ -271,7 +269,7 @@ HRESULT onProcessFailed(webView* web, ICoreWebView2*, ICoreWebView2ProcessFailed
     }
     web->reloaded = true;
     logf("web view %d reloading: %s", web->index, what);
-    if (live(web, web->core->Reload())) watchFirstFrame(web);
+    if (check(web, web->core->Reload())) watchFirstFrame(web);
   } else {
     logf("web view %d process failed: %s (kind %d)", web->index, what, kind);
   }
@@ -313,8 +311,7 @@ bool registerHandler(webView* web, Target* target,
   webToken token{};
   HRESULT result = (target->*add)(made, &token);
   made->Release();
-  check(web, result);
-  return true;
+  return check(web, result);
 }
 
 // The seven handlers, in this order; false after a caught fault.
@@ -564,7 +561,7 @@ webView* embedWeb(HWND hwnd, int screenIndex) {
 
 void navigateWeb(webView* web, const std::string& url) {
   if (web->dropped) return;
-  if (live(web, web->core->Navigate(wideFromUtf8(url).c_str()))) watchFirstFrame(web);
+  if (check(web, web->core->Navigate(wideFromUtf8(url).c_str()))) watchFirstFrame(web);
 }
 
 void resizeWeb(webView* web) {
@@ -572,5 +569,5 @@ void resizeWeb(webView* web) {
   rect area{};
   if (!sys::GetClientRect(web->parent, &area)) failWeb(web, systemMessage(GetLastError()));
   if (!web->controller) return;
-  live(web, web->controller->put_Bounds(RECT{area.left, area.top, area.right, area.bottom}));
+  check(web, web->controller->put_Bounds(RECT{area.left, area.top, area.right, area.bottom}));
 }

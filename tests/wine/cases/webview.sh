@@ -219,6 +219,7 @@ controller     |   | standin  |         | web view 0: error creating controller 
 no-controller2 |   | standin  |         | web view 0 failed: the controller lacks ICoreWebView2Controller2 | still
 script         |   | standin  |         | web view 0: .+                                                    | exit 1
 bounds         |   | standin  |         | web view 0: .+                                                    | exit 1
+bounds-closed  |   | standin  |         | web view 0 failed: its control is closed                          | still
 navigate       |   | standin  |         | web view 0: .+                                                    | exit 1
 post           |   | standin  | message | web view 0: .+                                                    | exit 1
 post-pending   |   | standin  | message | page 0: hello from the page                                       | runs

@@ -12,7 +12,8 @@
 // Steered by the environment:
 //   STANDIN_TRACE     the trace file (appended); the scripts go beside it as TRACE.N-K.js
 //   STANDIN_FAIL      loader | version | environment | quit | create-controller | controller |
-//                     no-controller3 | no-controller2 | script | bounds | navigate | post |
+//                     no-controller3 | no-controller2 | script | bounds | bounds-closed (the
+//                     control answers as closed) | navigate | post |
 //                     post-pending: the step that fails ("quit" posts WM_QUIT to the caller
 //                     instead of completing) ("version" spoils the runtime's registry value just
 //                     before the saver reads it again; the test restores it)
@@ -493,7 +494,7 @@ object* makeCore(int index) {
 HRESULT STDMETHODCALLTYPE putBounds(object* self, RECT bounds) {
   note(self->index, "put_Bounds %ld %ld %ld %ld", bounds.left, bounds.top, bounds.right,
        bounds.bottom);
-  if (of(self)->closed) return closedControl;
+  if (of(self)->closed || fails("bounds-closed", self->index)) return closedControl;
   return fails("bounds", self->index) ? E_ACCESSDENIED : S_OK;
 }
 
