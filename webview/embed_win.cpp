@@ -63,10 +63,12 @@ const std::wstring firstFrameMessage = L"first frame";
 const std::wstring noWebGl2Message = L"This print needs WebGL 2.";
 // What a control answers once it is closed (its browser process exited, or we closed it).
 const HRESULT closedControl = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
-// COREWEBVIEW2_PROCESS_FAILED_KIND values we act on.
+// COREWEBVIEW2_PROCESS_FAILED_KIND values we act on or name; the others are logged by number.
 const int32_t browserProcessExited = 0;
 const int32_t renderProcessExited = 1;
 const int32_t renderProcessUnresponsive = 2;
+const int32_t frameProcessExited = 3;
+const int32_t gpuProcessExited = 6;
 // From this runtime on, a web message may carry additional objects that we must ask for.
 constexpr runtimeVersion additionalObjectsRuntime = {{113, 0, 1774, 30}};
 const HRESULT postingPending = HRESULT_FROM_WIN32(ERROR_IO_PENDING);  // 997: not a failure
@@ -231,10 +233,8 @@ const char* processFailedKind(int32_t kind) {
     case browserProcessExited: return "the browser process exited";
     case renderProcessExited: return "the page's process exited";
     case renderProcessUnresponsive: return "the page's process stopped answering";
-    case 3: return "a frame's process exited";
-    case 4: return "a utility process exited";
-    case 5: return "a sandbox helper process exited";
-    case 6: return "the GPU process exited";
+    case frameProcessExited: return "a frame's process exited";
+    case gpuProcessExited: return "the GPU process exited";
     default: return "a process failed";
   }
 }
