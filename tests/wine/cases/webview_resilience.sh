@@ -1,8 +1,9 @@
 # The web view host against a runtime and a page that misbehave as real machines do: answers
-# that never come in time, a transient failure, slow scripts, a browser process that exits, a
-# page whose process dies, a page that never draws or has no WebGL 2. Sourced by
-# tests/wine/run.sh after cases/webview.sh, whose stand-in runtime (registered and built there)
-# this steers, and after cases/still_input.sh, whose comparison with the still picture it uses.
+# that never come in time, a transient failure, slow scripts, a user's request that pages wait
+# for a script debugger, a browser process that exits, a page whose process dies, a page that
+# never draws or has no WebGL 2. Sourced by tests/wine/run.sh after cases/webview.sh, whose
+# stand-in runtime (registered and built there) this steers, and after cases/still_input.sh,
+# whose comparison with the still picture it uses.
 #
 # Every row shows the log's lines, what the screen shows (the still picture, compared with the
 # JPEG, or the page: the stand-in draws nothing, so the window keeps its paper colour), that the
@@ -114,6 +115,8 @@ while IFS='|' read -r name until steering shows lines; do
       lacks 'StretchDIBits 0 0 1280 800 <- ' "$(cat "$work/gdi.trace")"
   fi
   case $name in
+    "debugger wait asked by the user")
+      check "$name: the variable never reaches the runtime" lacks WAIT_FOR_SCRIPT_DEBUGGER "$(cat "$trace")" ;;
     "scripts completing late")
       check "$name: the navigation waits for every script's completion" \
         grep -qzP '0 script 3 completed\n0 Navigate ' "$trace" ;;
@@ -131,6 +134,7 @@ while IFS='|' read -r name until steering shows lines; do
         test "$waited" -ge 29900 -a "$waited" -le 33000 ;;
   esac
 done <<'EOF'
+debugger wait asked by the user | | WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER=1 | page | web view 0 ready ; page 0: first frame ; armed
 environment failing once | | STANDIN_FAIL=environment STANDIN_FAIL_AT=0 | page | web view 0 retrying: failed to create WebView2 environment: .+ ; web view 0 ready ; page 0: first frame ; armed
 scripts completing late | | STANDIN_SCRIPT_MS=2000 | page | web view 0 ready ; page 0: navigation completed ; page 0: first frame ; armed
 browser process exiting | dropped | STANDIN_EVENTS=browser-exited | still | web view 0 ready ; page 0: first frame ; web view 0 dropped: the browser process exited

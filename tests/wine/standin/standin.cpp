@@ -33,7 +33,8 @@
 //   STANDIN_SCRIPT_MS how long each script's completion takes (default 0: at once)
 //
 // It also traces whether WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER reached it, as each environment is
-// made.
+// made; if it did, that environment's pages wait for a debugger, as the runtime's do, and post
+// nothing.
 #include <windows.h>
 
 #include <array>
@@ -283,6 +284,7 @@ struct webView {
   int scripts = 0;
   HWND parent = nullptr;
   bool closed = false;  // Close was called, or the browser process exited
+  bool waitsForDebugger = false;  // its pages wait for a script debugger that never comes
 };
 
 std::vector<webView*> webViews;  // by creation
@@ -413,7 +415,7 @@ void load(webView* web) {
       invoke(web->navigation, reinterpret_cast<IUnknown*>(web->core), reinterpret_cast<IUnknown*>(args));
   });
   std::string page = variable("STANDIN_PAGE");
-  if (page == "silent") return;
+  if (page == "silent" || web->waitsForDebugger) return;
   later([web, page] {
     raise(web, "message", page == "no-webgl2" ? "This print needs WebGL 2." : "first frame");
   });
@@ -613,15 +615,19 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironm
        targetText.c_str(), argumentsText.c_str(), languageText.c_str(), singleSignOn);
   char waits[64];
   DWORD length = GetEnvironmentVariableA("WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER", waits, sizeof waits);
+  bool waitsForDebugger = true;
   if (length > 0 && length < sizeof waits)
     note(index, "WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER %s", waits);
   else if (length == 0 && GetLastError() != ERROR_ENVVAR_NOT_FOUND)
     note(index, "WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER set, empty");
+  else
+    waitsForDebugger = false;
   if (!target) return E_INVALIDARG;  // as the runtime refuses a missing target version
   if (fails("loader", index)) return E_ACCESSDENIED;
   if (fails("version", index)) spoilRegistration();
 
   auto* web = new webView{index, nullptr, nullptr, nullptr};
+  web->waitsForDebugger = waitsForDebugger;
   web->environment = make("environment", index, {&environmentIid}, {{3, slot(&createController)}});
   web->controller = makeController(index);
   web->core = makeCore(index);
