@@ -44,7 +44,8 @@ fi
 export SOURCE_DATE_EPOCH
 
 start=$SECONDS
-[ -f build/windows/CMakeCache.txt ] || cmake --preset windows >/dev/null
+# The saver's file properties carry the release's version.
+cmake --preset windows -DDIVOZ_VERSION="$version" >/dev/null
 cmake --build --preset windows --target OrvalenDivoz
 
 rm -f "$out"/OrvalenDivoz.scr "$out"/OrvalenDivoz-*-setup.exe "$out"/README.txt "$out"/SHA256SUMS
