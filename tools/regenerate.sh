@@ -33,6 +33,8 @@ fi
 # what each layer shows once nearer layers are laid over it (the validator wants every layer at
 # 2 % of the set's area or more, the nearest at 8 % or more)
 "$build/tools/validate/divoz-validate" --shares "$out"
+# how much of each view's shade is graded like airbrush (the validator refuses above 20 %)
+"$build/tools/validate/divoz-validate" --tones "$out"
 
 if [ -f tools/still/make.sh ]; then
   echo "regenerate: the still picture"

@@ -63,6 +63,11 @@ clear_band()     { # view index, layer index
   poke "$1" "$(id "$1" "$2")/a.webp" "$3" "$4" r 0 "$w" "$5"; }
 break_thin()     { clear_band "$1" 2 1; }
 break_fore()     { clear_band "$1" 0 "$(lastLayer "$1" 0)"; }
+break_airbrush() { # the nearest layer's shade airbrushed across the foot of its band
+  local l; l=$(lastLayer "$1" 0)
+  local at; at=$(ask "$1" "(l=>[l.ox||0,l.oy+Math.max(0,l.h-240),d.wide.size[0],Math.min(l.h,240)].join(' '))(d.wide.views[0].layers[$l])")
+  local dir; dir="$1/$(id "$1" 0)"
+  "$fixture" ramp "$dir/c.webp" "$dir/a.webp" $at && rebytes "$1"; }
 break_stray()    { mkdir -p "$1/old-view" && touch "$1/old-view/a.webp"; }
 break_lossy()    { local f; f="$1/$(id "$1" 2)/c.webp"
   dwebp -quiet "$f" -ppm -o "$work/c.ppm" && cwebp -quiet -q 90 "$work/c.ppm" -o "$f" && rebytes "$1"; }
@@ -84,6 +89,7 @@ cases=(
   "cut|coverage 252 on the band's first row: the ground is cut off there"
   "thin|layer 1 shows 0.0 % of the set's area once nearer layers are laid"
   "fore|the nearest layer shows 0.0 % of the set's area"
+  "airbrush|of its shade is graded like airbrush"
   "stray|old-view: is not part of the series"
 )
 for row in "${cases[@]}"; do

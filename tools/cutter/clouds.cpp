@@ -6,42 +6,70 @@
 #include "layers.h"
 #include "noise.h"
 
-// Far clouds in the sky, cut as a printer cuts them: long banks tapering to points at either
-// end, a gently swelling top over an almost level underside, the lower part of each bank in
-// its own shade. One block of their own.
-band cutCloudLayer(const camera& cam, uint32_t seed) {
+// Clouds in the sky, cut as a printer cuts them: banks of different sizes, each a row of rounded
+// lobes over an almost level underside, the lower part of each in its own shade. They stand
+// inside the print and clear of the ground beneath them wherever the eye drifts, and are not
+// stacked evenly. One block of their own. groundTop: per column, the highest ground of any layer.
+band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& groundTop) {
   band b;
   const int W = cam.W;
-  struct bank { float cx, base, half, thick, phase; };
+  struct lobe { float u, r; };  // along the bank in halves, radius in thicknesses
+  struct bank { float cx, base, half, thick, phase; std::vector<lobe> lobes; };
   std::vector<bank> banks;
-  int count = cam.H > cam.W ? 5 : 4;
-  float skyTop = (cam.H - cam.VH) * 0.5f + 40, skyLow = cam.vpy - 0.12f * cam.VH;
+  const int count = cam.H > cam.W ? 4 : 5;
+  const float printL = (cam.W - cam.VW) * 0.5f, printT = (cam.H - cam.VH) * 0.5f;
+  const float skyTop = printT + 0.06f * cam.VH;
+  const float reach = SHIFT_REACH + 24;  // the bank's clearance sideways, for the drift
   for (int k = 0; k < count; k++) {
-    float scale = 0.55f + 0.45f * (k + 1) / count;  // nearer the horizon, farther and flatter
     bank c;
-    c.base = skyTop + (skyLow - skyTop) * (k + 0.7f) / count;
-    c.cx = (hash01(k, 1, seed) * 1.2f - 0.1f) * W;
-    c.half = (0.14f + 0.14f * hash01(k, 2, seed)) * W;
-    c.thick = (70 + 50 * hash01(k, 3, seed)) * scale;
-    c.phase = 10 * hash01(k, 4, seed);
-    banks.push_back(c);
+    auto rnd = [&](int n) { return hash01(k, n, seed); };
+    // one large bank, the others smaller and of different sizes
+    float size = k == 0 ? 0.75f + 0.25f * rnd(1) : 0.25f + 0.45f * rnd(1);
+    c.half = size * 0.2f * cam.VW;
+    c.thick = (28 + 60 * size) * (0.85f + 0.3f * rnd(3));
+    // spread across the print in shuffled slots, each bank wholly inside the print
+    int slot = (k * 3 + static_cast<int>(seed % 5)) % count;
+    float room = cam.VW - 2 * (c.half + 30);
+    c.cx = printL + c.half + 30 + room * (slot + 0.2f + 0.6f * rnd(2)) / count;
+    // the underside stands well clear of the highest ground beneath the bank
+    float lowest = cam.vpy;
+    for (int x = static_cast<int>(c.cx - c.half - reach); x <= static_cast<int>(c.cx + c.half + reach); x++)
+      lowest = std::min(lowest, groundTop[std::clamp(x, 0, W - 1)]);
+    float low = lowest - 0.45f * c.thick - 40, high = skyTop + c.thick;
+    c.base = low <= high ? -1e9f : high + (low - high) * (0.15f + 0.8f * rnd(4));
+    c.phase = 10 * rnd(5);
+    // a few lobes of very different sizes, the largest off the bank's middle
+    int lobes = 2 + static_cast<int>(4 * rnd(6));
+    float crown = 0.6f * (rnd(7) - 0.5f);
+    for (int j = 0; j < lobes; j++) {
+      float u = -0.75f + 1.5f * (j + 0.5f) / lobes + 0.6f / lobes * (hash01(k, 20 + j, seed) - 0.5f);
+      float r = (0.3f + 0.9f * hash01(k, 40 + j, seed) * hash01(k, 60 + j, seed)) * (1.25f - (u - crown) * (u - crown));
+      c.lobes.push_back({u, r});
+    }
+    if (c.base > 0) banks.push_back(c);
   }
   // the top and underside of bank c at column x, as rows; both meet at the ends
   auto edges = [&](const bank& c, float x, float* top, float* under, float* shadeLine) {
     float u = (x - c.cx) / c.half;
     if (std::fabs(u) >= 1) return false;
-    float taper = std::pow(1 - u * u, 0.7f);
-    float swell = 0.55f + 0.45f * fbm(u * 1.6f + c.phase, c.phase, 2, seed + 7);
-    *top = c.base - c.thick * taper * swell;
-    *under = c.base + 0.1f * c.thick * taper * (0.5f + 0.5f * gradientNoise(u * 2.2f, c.phase, seed + 8));
-    *shadeLine = c.base - 0.32f * c.thick * taper * (0.8f + 0.4f * gradientNoise(u * 3.1f + 4, c.phase, seed + 9));
-    return true;
+    float rise = 0;
+    for (const lobe& l : c.lobes) {
+      float d = (u - l.u) * c.half / c.thick;  // across the lobe, in thicknesses
+      if (std::fabs(d) < l.r) rise = std::max(rise, std::sqrt(l.r * l.r - d * d));
+    }
+    float taper = std::sqrt(std::max(0.0f, 1 - u * u));
+    rise = std::min(rise, 1.6f * taper);
+    *top = c.base - c.thick * rise;
+    *under = c.base + 0.08f * c.thick * taper * (0.6f + 0.4f * gradientNoise(u * 2.2f, c.phase, seed + 8));
+    *shadeLine = c.base - 0.3f * c.thick * taper * (0.8f + 0.4f * gradientNoise(u * 3.1f + 4, c.phase, seed + 9));
+    return rise > 0;
   };
   float topMost = cam.H, bottomMost = 0;
   for (const bank& c : banks) {
-    topMost = std::min(topMost, c.base - c.thick * 1.1f);
+    topMost = std::min(topMost, c.base - c.thick * 1.7f);
     bottomMost = std::max(bottomMost, c.base + c.thick * 0.25f);
   }
+  if (banks.empty()) topMost = skyTop, bottomMost = skyTop + 4;
   b.y0 = std::max(0, static_cast<int>(topMost) - 3);
   b.h = std::min(cam.H, static_cast<int>(bottomMost) + 4) - b.y0;
   b.water = 2;

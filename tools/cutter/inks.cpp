@@ -10,21 +10,52 @@
 namespace {
 
 constexpr float SHADOW_REACH = 9000;   // metres of ground, toward the sun, that may cast a shadow
+constexpr float CAST_FAR = 40;         // metres past which a cast shadow's field is not refined
+// The tones a plane is cut in, by how squarely it faces the sun: lit, a half tone where the
+// light turns, and shade.
+constexpr float HALF_BELOW = 0.34f;    // facing the sun less than this: the half tone
+constexpr float SHADE_BELOW = 0.12f;   // less than this: in shade
+constexpr float HALF_TONE = 0.5f;
 
-// How deep in the shadow of other ground a point lies under the sun in direction L: walks
-// toward the sun in growing steps over the ground without its fine relief, which may stand
-// that much above the ray before it counts.
+// How far into the shadow of other ground a point lies under the sun in direction L, in metres
+// that the ground toward the sun stands above the ray (less the slack its fine relief is
+// allowed): above 0 is in shadow. Walks toward the sun in growing steps over the ground without
+// its fine relief. The answer is a field, not a yes or no, so that the shadow's edge can be cut
+// clean and antialiased where it crosses 0.
 float castShadow(const scene& s, float x, float z, float h, const float* L, float foot) {
-  const float slack = s.detail * 1.2f + 2;
+  const float slack = s.detail * 1.2f + 8;
   const float horizontal = std::sqrt(L[0] * L[0] + L[2] * L[2]);
-  float dark = 0;
-  for (float t = std::max(6.0f, foot * 6); t < SHADOW_REACH && dark < 1; t = t * 1.12f + 3) {
+  float deepest = -CAST_FAR;
+  for (float t = std::max(6.0f, foot * 6); t < SHADOW_REACH && deepest < CAST_FAR; t = t * 1.08f + 2) {
     float ray = h + L[1] / horizontal * t;
     if (ray > s.maxH) break;
     float ground = coarseGroundAt(s, x + L[0] / horizontal * t, z + L[2] / horizontal * t);
-    dark = std::max(dark, smooth01(slack, slack + 12, ground - ray));
+    deepest = std::max(deepest, ground - ray - slack);
   }
-  return dark;
+  return deepest;
+}
+
+// The bedding planes of the sandstone as a cutter cuts them: each plane at its own place in its
+// bed and of its own weight, some beds showing none, wandering a little with the rock and
+// broken where the face weathers; only where they stand far enough apart on the block to read
+// as lines, never as a ruled screen.
+float strataLines(const scene& s, const camera& cam, float x, float z, float h) {
+  const float sub = s.bed / 3;
+  const float px = sub * cam.f / z;  // block rows from one bed to the next
+  float apart = smooth01(14.0f, 22.0f, px);
+  if (apart <= 0) return 0;
+  float u = (h + 0.16f * s.bed * fbm(x / 700, z / 700, 2, s.seed + 23)) / sub;
+  int k0 = static_cast<int>(std::floor(u));
+  float line = 0;
+  for (int k = k0 - 1; k <= k0 + 1; k++) {
+    if (hash01(k, 5, s.seed + 25) > 0.62f) continue;
+    float place = k + 0.2f + 0.6f * hash01(k, 3, s.seed + 24);
+    float half = 0.35f + 0.75f * hash01(k, 7, s.seed + 26);  // half width in block pixels
+    float off = std::fabs(u - place) * px;
+    float broken = smooth01(-0.3f, -0.1f, gradientNoise((x + z) / 80, k * 1.7f, s.seed + 27));
+    line = std::max(line, (1 - smooth01(half, half + 0.8f, off)) * broken);
+  }
+  return line * apart;
 }
 
 }  // namespace
@@ -97,12 +128,12 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
   }
   for (int i = 0; i < 3; i++) {
     const float* L = sun.dir[i];
-    float lit = nx * L[0] + ny * L[1] + nz * L[2];
-    float sh = smooth01(0.18f, 0.12f, lit);
+    ch.lit[i] = nx * L[0] + ny * L[1] + nz * L[2];
     // the low sun of dawn and dusk throws the shadows of ridges, walls and buttes
-    if (i != 1 && sh < 1) sh = std::max(sh, castShadow(s, x, z, h, L, foot));
-    ch.shade[i] = wet ? 0 : sh;
+    ch.cast[i] = i != 1 && ch.lit[i] > SHADE_BELOW - 0.05f && !wet ? castShadow(s, x, z, h, L, foot) : -CAST_FAR;
+    ch.shade[i] = 0;
   }
+  ch.toned = !wet;
   if (wet) {
     ch.snowWater = 1;
     return ch;
@@ -111,10 +142,7 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     float jag = 4 * fbm(x / 120, z / 120, 2, s.seed + 20);
     ch.cliff = smooth01(44, 52, slope + jag);
     ch.talus = smooth01(16, 24, slope + jag) * (1 - ch.cliff);
-    float sub = s.bed / 3;
-    float px = sub * cam.f / z;  // screen rows between strata lines
-    float off = std::fabs(h - std::round(h / sub) * sub) * cam.f / z;
-    ch.strata = (1 - smooth01(0.4f, 1.1f, off)) * smooth01(6.0f, 9.0f, px) * std::max(ch.cliff, ch.talus * 0.7f);
+    ch.strata = strataLines(s, cam, x, z, h) * std::max(ch.cliff, ch.talus * 0.7f);
   } else {
     float jag = 6 * fbm(x / 260, z / 260, 3, s.seed + 21);
     ch.cliff = smooth01(37, 43, slope + jag);
@@ -124,4 +152,89 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     ch.talus = smooth01(24, 29, slope + jag) * (1 - ch.cliff) * smooth01(treeline - 40, treeline + 60, h);
   }
   return ch;
+}
+
+namespace {
+
+// How much of a pixel lies on the low side of threshold t of a field, from the field's value
+// there and its change per pixel: a clean edge, antialiased over one pixel.
+float below(float value, float t, float perPixel) {
+  return clamp01(0.5f + (t - value) / std::max(perPixel, 1e-4f));
+}
+
+// The field's change per pixel at pixel k of a band, from its neighbours on the same surface
+// (a neighbour across an outline belongs to other ground; there the edge is a hard step).
+float changePerPixel(const std::vector<float>& f, const std::vector<float>& z, int W, int rows, int x, int y) {
+  size_t k = static_cast<size_t>(y) * W + x;
+  auto same = [&](size_t n) { return std::fabs(z[n] - z[k]) < 0.04f * z[k]; };
+  float gx = 0, gy = 0;
+  int nx = 0, ny = 0;
+  if (x > 0 && same(k - 1)) gx += f[k] - f[k - 1], nx++;
+  if (x + 1 < W && same(k + 1)) gx += f[k + 1] - f[k], nx++;
+  if (y > 0 && same(k - W)) gy += f[k] - f[k - W], ny++;
+  if (y + 1 < rows && same(k + W)) gy += f[k + W] - f[k], ny++;
+  if (nx == 0 && ny == 0) return 1e9f;
+  gx = nx ? gx / nx : 0;
+  gy = ny ? gy / ny : 0;
+  return std::sqrt(gx * gx + gy * gy);
+}
+
+// Softens a field over the pixels of one surface, so that the shapes cut from it follow the
+// large forms rather than every facet of the ground: a box of radius r, rows then columns.
+void simplifyField(std::vector<float>& f, const std::vector<float>& z, int W, int rows, int r) {
+  std::vector<float> out(f.size());
+  for (int pass = 0; pass < 2; pass++) {
+    for (int y = 0; y < rows; y++)
+      for (int x = 0; x < W; x++) {
+        size_t k = static_cast<size_t>(y) * W + x;
+        float sum = 0, weight = 0;
+        for (int d = -r; d <= r; d++) {
+          int xx = pass == 0 ? x + d : x, yy = pass == 0 ? y : y + d;
+          if (xx < 0 || xx >= W || yy < 0 || yy >= rows) continue;
+          size_t n = static_cast<size_t>(yy) * W + xx;
+          if (std::fabs(z[n] - z[k]) >= 0.04f * z[k]) continue;
+          sum += f[n];
+          weight += 1;
+        }
+        out[k] = sum / weight;
+      }
+    f.swap(out);
+  }
+}
+
+}  // namespace
+
+// The shade of a band cut in flat tones: for each sun, lit, a half tone where the plane turns
+// from the light, and shade where it turns away or another form's shadow falls; each tone's edge
+// clean and antialiased. Pixels whose shade was set outright (water, pools) keep it.
+void cutShadeTones(shadeFields& f, int W, int rows, int simplify, std::vector<float> shade[3]) {
+  for (int i = 0; i < 3; i++) {
+    simplifyField(f.lit[i], f.z, W, rows, simplify);
+    for (int y = 0; y < rows; y++)
+      for (int x = 0; x < W; x++) {
+        size_t k = static_cast<size_t>(y) * W + x;
+        if (!f.toned[k]) continue;
+        float lit = f.lit[i][k], perPixel = changePerPixel(f.lit[i], f.z, W, rows, x, y);
+        float tone = HALF_TONE * below(lit, HALF_BELOW, perPixel) + (1 - HALF_TONE) * below(lit, SHADE_BELOW, perPixel);
+        if (i != 1) {
+          float cast = f.cast[i][k];
+          if (cast > -CAST_FAR) tone = std::max(tone, 1 - below(cast, 0, changePerPixel(f.cast[i], f.z, W, rows, x, y)));
+        }
+        shade[i][k] = tone;
+      }
+  }
+}
+
+// A block's coverage simplified into clean shapes, as a cutter draws a snowfield or a cliff
+// band: softened over radius r on each surface, then cut again at its middle with an edge
+// antialiased over one pixel. Only pixels marked in use change.
+void cutCleanShapes(std::vector<float>& f, const std::vector<float>& z, const std::vector<uint8_t>& use, int W,
+                    int rows, int r) {
+  std::vector<float> soft = f;
+  simplifyField(soft, z, W, rows, r);
+  for (int y = 0; y < rows; y++)
+    for (int x = 0; x < W; x++) {
+      size_t k = static_cast<size_t>(y) * W + x;
+      if (use[k]) f[k] = 1 - below(soft[k], 0.5f, changePerPixel(soft, z, W, rows, x, y));
+    }
 }

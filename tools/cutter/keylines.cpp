@@ -7,9 +7,10 @@
 #include "layers.h"
 #include "noise.h"
 
-// Draws an antialiased line of the given width into a float image, taking the larger value.
+// Draws an antialiased line of the given width and strength into a float image, taking the
+// larger value.
 void strokeSegment(std::vector<float>& img, int W, int y0, int rows, float ax, float ay, float bx, float by,
-                   float width) {
+                   float width, float strength) {
   float r = width * 0.5f + 1;
   int xmin = std::max(0, static_cast<int>(std::floor(std::min(ax, bx) - r)));
   int xmax = std::min(W - 1, static_cast<int>(std::ceil(std::max(ax, bx) + r)));
@@ -22,7 +23,7 @@ void strokeSegment(std::vector<float>& img, int W, int y0, int rows, float ax, f
       float t = len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.0f, 1.0f) : 0;
       float ex = px - t * dx, ey = py - t * dy;
       float d = std::sqrt(ex * ex + ey * ey);
-      float v = clamp01(width * 0.5f + 0.5f - d);
+      float v = strength * clamp01(width * 0.5f + 0.5f - d);
       float& o = img[static_cast<size_t>(y - y0) * W + x];
       o = std::max(o, v);
     }
@@ -30,7 +31,12 @@ void strokeSegment(std::vector<float>& img, int W, int y0, int rows, float ax, f
 
 float keyWidth(float tau) { return mixf(2.6f, 1.3f, tau); }
 
-// The key block: outlines along the layer's top and along crests with far ground behind.
+// How a knife's line swells and thins along its length: a factor around 1 at column c.
+float swell(float c, float along) { return 0.75f + 0.5f * clamp01(0.5f + 0.9f * gradientNoise(c / 46.0f, along, 91)); }
+
+// The key block: the layer's silhouette cut strong, swelling and thinning as a knife leaves it;
+// inside the layer, crests with farther ground behind them cut lighter the less they stand
+// out, and broken where they do not stand out much.
 void cutKeyLines(const layerHits& L, const float tone[5], int y0, int rows, std::vector<float>& key) {
   const int W = L.W;
   const std::vector<float>& top = L.top[SUB / 2];
@@ -39,7 +45,7 @@ void cutKeyLines(const layerHits& L, const float tone[5], int y0, int rows, std:
     if (top[c] >= L.H || top[c + 1] >= L.H) continue;
     int r = std::clamp(static_cast<int>(top[c]) + 1, 0, L.H - 1);
     float tau = tauOf(std::max(L.z[static_cast<size_t>(r) * W + c], tone[0]), tone);
-    float w = keyWidth(tau);
+    float w = keyWidth(tau) * 1.3f * swell(c + 0.5f, 0.3f);
     strokeSegment(key, W, y0, rows, c + 0.5f, top[c] + w * 0.3f, c + 1.5f, top[c + 1] + w * 0.3f, w);
   }
   // link crest points of neighbouring columns into lines; single specks are dropped
@@ -73,8 +79,11 @@ void cutKeyLines(const layerHits& L, const float tone[5], int y0, int rows, std:
     if (next[i] < 0 || run[i] < 8) continue;
     const auto& a = L.edges[i];
     const auto& b = L.edges[next[i]];
-    float w = keyWidth(tauOf(std::max(a.z, tone[0]), tone)) * 0.8f;
-    strokeSegment(key, W, y0, rows, a.c + 0.5f, a.y + w * 0.3f, b.c + 0.5f, b.y + w * 0.3f, w);
+    float standsOut = smooth01(1.25f, 2.2f, a.jump);
+    // a slight crest's line breaks off and starts again along its length
+    if (standsOut < 0.5f && gradientNoise(a.c / 30.0f, a.y / 60.0f, 92) < -0.15f) continue;
+    float w = keyWidth(tauOf(std::max(a.z, tone[0]), tone)) * mixf(0.6f, 1.05f, standsOut) * swell(a.c + 0.5f, 7.1f);
+    strokeSegment(key, W, y0, rows, a.c + 0.5f, a.y + w * 0.3f, b.c + 0.5f, b.y + w * 0.3f, w, mixf(0.5f, 1, standsOut));
   }
 }
 
@@ -98,18 +107,52 @@ void outlineRock(const layerHits& L, int y0, int rows, std::vector<float>& key) 
 }
 
 // A hairline of bare paper where the cliff block meets the flat below or above it, as where
-// two blocks of a white-line print do not quite meet; never across a key line.
+// two blocks of a white-line print do not quite meet; never across a key line, and only along
+// a run long enough to read as a line, not as a row of dashes.
 void cutHairlines(band& b, int W) {
   constexpr uint8_t NEUTRAL = 128, HAIRLINE = 48;
+  constexpr int SHORTEST = 14;  // block pixels
+  std::vector<uint8_t> mark(static_cast<size_t>(W) * b.h, 0);
   for (int r = 1; r < b.h; r++)
     for (int c = 1; c + 1 < W; c++) {
       size_t o = static_cast<size_t>(r) * W + c, up = o - W;
-      uint8_t* key = &b.img[0][o * 3 + 2];
-      if (*key != NEUTRAL || b.img[0][o * 3] < 252) continue;
+      if (b.img[0][o * 3 + 2] != NEUTRAL || b.img[0][o * 3] < 252) continue;
       int here = b.img[1][o * 3], above = b.img[1][up * 3];
       bool edge = (here >= 128) != (above >= 128);
       bool along = (b.img[1][(o - 1) * 3] >= 128) != (b.img[1][(up - 1) * 3] >= 128) ||
                    (b.img[1][(o + 1) * 3] >= 128) != (b.img[1][(up + 1) * 3] >= 128);
-      if (edge && along) *key = HAIRLINE;
+      mark[o] = edge && along;
+    }
+  // a run may step a row up or down as the edge slopes
+  for (int r = 1; r + 1 < b.h; r++)
+    for (int c = 1; c + 1 < W;) {
+      if (!mark[static_cast<size_t>(r) * W + c]) {
+        c++;
+        continue;
+      }
+      int end = c, row = r;
+      while (end + 1 < W) {
+        int next = -1;
+        for (int d : {0, -1, 1})
+          if (row + d >= 0 && row + d < b.h && mark[static_cast<size_t>(row + d) * W + end + 1]) {
+            next = row + d;
+            break;
+          }
+        if (next < 0) break;
+        row = next;
+        end++;
+      }
+      if (end - c + 1 >= SHORTEST) {
+        row = r;
+        for (int x = c; x <= end; x++) {
+          for (int d : {0, -1, 1})
+            if (row + d >= 0 && row + d < b.h && mark[static_cast<size_t>(row + d) * W + x]) {
+              row += d;
+              break;
+            }
+          b.img[0][(static_cast<size_t>(row) * W + x) * 3 + 2] = HAIRLINE;
+        }
+      }
+      c = end + 1;
     }
 }

@@ -19,7 +19,7 @@ struct layerHits {
   std::vector<float> rockNormal;       // the arch's surface normal where it shows, 3 a pixel
   std::vector<float> top[SUB];        // continuous top of the ground per sub-column
   std::vector<uint8_t> cutTop;        // the top is the layer's far cut, not a crest
-  struct edge { int c; float y, z; };
+  struct edge { int c; float y, z, jump; };  // jump: how many times farther the ground behind is
   std::vector<edge> edges;             // crests with much farther ground right behind them
 };
 
@@ -55,7 +55,20 @@ struct lights {
 // What one pixel of a layer prints, before it is quantised into the block images' channels.
 struct channels {
   float cov, tau, key, cliff, talus, snowWater, shade[3], veg, strata;
+  // before the shade is cut into tones: how squarely the ground faces each sun, and how far it
+  // lies inside another form's shadow (above 0: in it); toned is false where shade is set outright
+  float lit[3], cast[3];
+  bool toned;
 };
+
+// A band's shade fields, one value a pixel, for cutting its shade into flat tones.
+struct shadeFields {
+  std::vector<float> lit[3], cast[3], z;
+  std::vector<uint8_t> toned;
+};
+void cutShadeTones(shadeFields& f, int W, int rows, int simplify, std::vector<float> shade[3]);
+void cutCleanShapes(std::vector<float>& f, const std::vector<float>& z, const std::vector<uint8_t>& use, int W,
+                    int rows, int r);
 
 lights sunLights();
 channels groundInks(const scene& s, const camera& cam, float z, float x, float h, bool wet, const lights& sun,
@@ -64,11 +77,11 @@ void putPixel(band& b, size_t o, const channels& ch);
 
 // Key lines (keylines.cpp).
 void strokeSegment(std::vector<float>& img, int W, int y0, int rows, float ax, float ay, float bx, float by,
-                   float width);
+                   float width, float strength = 1);
 float keyWidth(float tau);
 void cutKeyLines(const layerHits& L, const float tone[5], int y0, int rows, std::vector<float>& key);
 void outlineRock(const layerHits& L, int y0, int rows, std::vector<float>& key);
 void cutHairlines(band& b, int W);
 
 // The clouds' block (clouds.cpp).
-band cutCloudLayer(const camera& cam, uint32_t seed);
+band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& groundTop);

@@ -144,12 +144,13 @@ int main(int argc, char** argv) {
   std::vector<std::thread> pool;
   for (int w = 0; w < WORKERS; w++) pool.emplace_back(worker);
   for (auto& t : pool) t.join();
-  if (!only.empty()) return 0;  // a partial run never writes the document
+  // a partial run writes a document of its own views only, for the validator's tables
 
   bool ok = true;
   uint64_t hash = 1469598103934665603ull;
   Json wideViews = Json::array(), upViews = Json::array();
   for (size_t i = 0; i < rows.size(); i++) {
+    if (!only.empty() && only != rows[i].id) continue;
     ok = ok && wide[i].ok && up[i].ok;
     hash = (hash ^ wide[i].hash) * 1099511628211ull;
     hash = (hash ^ up[i].hash) * 1099511628211ull;

@@ -120,7 +120,7 @@ layerHits marchLayer(const scene& s, const camera& cam, float z0, float z1, bool
               L.filled[k] = 1;
             }
             if (hidden && z / crestZ > EDGE_JUMP && crestY > 0 && crestY < cam.H)
-              L.edges.push_back({c, crestY, crestZ});
+              L.edges.push_back({c, crestY, crestZ, z / crestZ});
           }
           ybuf = y;
           hidden = false;

@@ -54,6 +54,18 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   treeMarks trees = emptyTreeMarks(key.size());
   if (planted) plantTrees(s, cam, L, b.y0, b.h, zA, zB, trees);
   float tauLow = tauOf(std::max(zA, tone[0]), tone), tauHigh = tauOf(zB, tone);
+  const size_t pixels = key.size();
+  shadeFields fields;
+  std::vector<float> shade[3];
+  for (int i = 0; i < 3; i++) {
+    fields.lit[i].assign(pixels, 1);
+    fields.cast[i].assign(pixels, -1e9f);
+    shade[i].assign(pixels, 0);
+  }
+  fields.z.assign(pixels, 1e9f);
+  fields.toned.assign(pixels, 0);
+  std::vector<float> blocks[3];  // cliff, talus, snow or water, before the trees stand over them
+  for (auto& v : blocks) v.assign(pixels, 0);
   for (int c = 0; c < W; c++) {
     // rows above the ground repeat the top ground row, so that filtering at the outline
     // blends like with like
@@ -95,6 +107,16 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
           cachedRow = src;
         }
         ch = cached;
+        fields.z[o] = L.z[static_cast<size_t>(src) * W + c];
+        blocks[0][o] = ch.cliff;
+        blocks[1][o] = ch.talus;
+        blocks[2][o] = ch.snowWater;
+        fields.toned[o] = ch.toned;
+        for (int i = 0; i < 3; i++) {
+          fields.lit[i][o] = ch.lit[i];
+          fields.cast[i][o] = ch.cast[i];
+          shade[i][o] = ch.shade[i];
+        }
       }
       float tree = trees.cover[o];
       if (tree > 0) {
@@ -105,15 +127,25 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
         ch.talus *= keep;
         ch.snowWater *= keep;
         ch.strata *= keep;
-        ch.shade[0] = mixf(ch.shade[0], trees.shadeLeft[o], tree);
-        ch.shade[1] = mixf(ch.shade[1], 0, tree);
-        ch.shade[2] = mixf(ch.shade[2], trees.shadeRight[o], tree);
         if (src < 0 || r < firstFilled) ch.tau = std::clamp(tauOf(std::max(trees.z[o], tone[0]), tone), tauLow, tauHigh);
       }
       ch.cov = cov;
       ch.key = key[o];
       putPixel(b, o, ch);
     }
+  }
+  // the shade in flat tones, then the trees' own shade laid over it
+  cutShadeTones(fields, W, b.h, s.canyon ? 2 : 4, shade);
+  // high country's snowfields and rock bands simplified into clean shapes, not a marbling of
+  // every hollow of the ground
+  if (!s.canyon)
+    for (auto& v : blocks) cutCleanShapes(v, fields.z, fields.toned, W, b.h, 8);
+  for (size_t o = 0; o < pixels; o++) {
+    float tree = trees.cover[o];
+    if (!s.canyon)
+      for (int i = 0; i < 3; i++) b.img[1][o * 3 + i] = level65(blocks[i][o] * (1 - tree));
+    const float treeShade[3] = {trees.shadeLeft[o], 0, trees.shadeRight[o]};
+    for (int i = 0; i < 3; i++) b.img[2][o * 3 + i] = level65(mixf(shade[i][o], treeShade[i], tree));
   }
   if (s.canyon) cutHairlines(b, W);
   return b;
@@ -161,7 +193,7 @@ cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool u
     for (int c = 0; c < cam.W; c++) nearerTop[c] = std::min(nearerTop[c], L.top[SUB / 2][c]);
     nearFirst.push_back(std::move(b));
   }
-  if (clouds) out.layers.push_back(cutCloudLayer(cam, s.seed + 500));
+  if (clouds) out.layers.push_back(cutCloudLayer(cam, s.seed + 500, nearerTop));
   for (size_t i = nearFirst.size(); i-- > 0;) out.layers.push_back(std::move(nearFirst[i]));
   int want = upright ? v.peaksUp : v.peaksWide;
   out.peaks = findPeaks(s, cam, want, 10, true);

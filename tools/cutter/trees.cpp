@@ -9,6 +9,7 @@
 namespace {
 
 constexpr float JUNIPER_MOST = 140;  // tallest a juniper may stand in block pixels, at the eye's feet
+constexpr float JUNIPER_LEAST = 20;  // and the least, farther away
 
 
 // One tree's silhouette, in pixels from the middle of its foot. Near trees show their build (a
@@ -38,13 +39,15 @@ treeShape shapeTree(bool juniper, float hpx, float half, uint32_t seed) {
     }
     return t;
   }
-  t.lumps = hpx < 16 ? 1 : (hpx < 40 ? 2 : 4);
-  t.lean = hpx < 16 ? 0 : 0.5f * (rnd(20) - 0.5f);
+  // a juniper is broader than it is tall: a spread of uneven lumps low on a short, leaning trunk,
+  // never one ball on a stick
+  t.lumps = hpx < 40 ? 3 : 4;
+  t.lean = 0.6f * (rnd(20) - 0.5f);
   for (int k = 0; k < t.lumps; k++) {
-    float spread = t.lumps == 1 ? 0 : 1;
-    t.lx[k] = spread * (0.55f * (rnd(30 + k) - 0.5f) + t.lean * 0.8f);
-    t.ly[k] = 0.55f + spread * 0.22f * (rnd(40 + k) - 0.3f);
-    t.lr[k] = t.lumps == 1 ? 1 : 0.45f + 0.2f * rnd(50 + k);
+    float across = (k + 0.5f) / t.lumps - 0.5f;
+    t.lx[k] = 1.1f * across + 0.2f * (rnd(30 + k) - 0.5f) + t.lean * 0.6f;
+    t.ly[k] = 0.5f + 0.3f * rnd(40 + k) - 0.25f * std::fabs(across);
+    t.lr[k] = 0.32f + 0.22f * rnd(50 + k);
   }
   return t;
 }
@@ -100,7 +103,8 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
     float zc = j * spacing;
     if (zc < zA || zc > zB || zc < 1) continue;
     float px = tall * cam.f / zc;
-    if (px < 8.0f || (s.canyon && px > JUNIPER_MOST)) continue;
+    // far junipers would print as lone dots along the rims: a cutter leaves them out
+    if (px < (s.canyon ? JUNIPER_LEAST : 8.0f) || (s.canyon && px > JUNIPER_MOST)) continue;
     float halfSpan = zc * (cam.W * 0.5f + SHIFT_REACH) / cam.f;
     int iFirst = static_cast<int>(std::floor((s.eyeX - halfSpan) / spacing));
     int iLast = static_cast<int>(std::ceil((s.eyeX + halfSpan) / spacing));
@@ -130,7 +134,9 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
       // junipers at foreground scale stand few and apart, and to the sides of the motif
       if (s.canyon && px > 18) density *= 0.5f * smooth01(0.12f, 0.3f, std::fabs(sx - cam.vpx) / cam.W);
       if (hash01(i, j, s.seed + 73) >= density) continue;
-      float height = tall * (0.7f + 0.6f * hash01(i, j, s.seed + 74));
+      // of several sizes: most middling, a few young and a few old and tall
+      float grown = hash01(i, j, s.seed + 74);
+      float height = tall * (0.5f + 0.75f * grown + 0.45f * grown * grown * grown);
       float base = rowOf(s, cam, th, tz) + 1;
       float hpx = height * cam.f / tz;
       float half = hpx * (s.canyon ? 0.55f : 0.26f);

@@ -5,6 +5,10 @@
 //   divoz-fixture poke <file.webp> <x> <y> <r|g|b> <value> [<w> <h>]
 //                                       rewrites one pixel (or a w x h rectangle from it) of a
 //                                       block image, kept lossless RGB
+//   divoz-fixture ramp <c.webp> <a.webp> <x> <y> <w> <h>
+//                                       paints a rectangle of the shade image with a gentle
+//                                       ramp through the levels, as an airbrush lays shade,
+//                                       where image a shows full coverage
 #include <webp/decode.h>
 #include <webp/encode.h>
 
@@ -161,11 +165,41 @@ static int poke(const char* path, int x, int y, const char* channel, int value, 
   return writeWebp(path, pixels, w, h) ? 0 : 1;
 }
 
+static std::vector<uint8_t> decode(const char* path, int& w, int& h) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> file(std::istreambuf_iterator<char>(in), {});
+  uint8_t* rgb = WebPDecodeRGB(file.data(), file.size(), &w, &h);
+  std::vector<uint8_t> pixels;
+  if (rgb) pixels.assign(rgb, rgb + (size_t)w * h * 3);
+  WebPFree(rgb);
+  return pixels;
+}
+
+// Paints a w x h rectangle of a view's shade image, all three channels, with a gentle ramp from
+// the level 0 at its left to 252 at its right through the 65 levels, as an airbrush lays shade;
+// only where the view's image a shows full coverage.
+static int ramp(const char* shadePath, const char* coveragePath, int x, int y, int pw, int ph) {
+  int w = 0, h = 0, aw = 0, ah = 0;
+  std::vector<uint8_t> pixels = decode(shadePath, w, h), cover = decode(coveragePath, aw, ah);
+  if (pixels.empty() || aw != w || ah != h || x < 0 || y < 0 || pw < 2 || ph < 1 || x + pw > w || y + ph > h) {
+    std::fprintf(stderr, "ramp: cannot paint %s (%d, %d) %d x %d\n", shadePath, x, y, pw, ph);
+    return 1;
+  }
+  for (int r = y; r < y + ph; r++)
+    for (int c = x; c < x + pw; c++)
+      if (cover[((size_t)r * w + c) * 3] == 255)
+        for (int ch = 0; ch < 3; ch++) pixels[((size_t)r * w + c) * 3 + ch] = (uint8_t)(4 * ((c - x) * 64 / pw));
+  return writeWebp(shadePath, pixels, w, h) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "example") return writeExample(argv[2]);
   if ((argc == 7 || argc == 9) && std::string(argv[1]) == "poke")
     return poke(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5], std::atoi(argv[6]), argc == 9 ? std::atoi(argv[7]) : 1,
                 argc == 9 ? std::atoi(argv[8]) : 1);
-  std::fprintf(stderr, "usage: divoz-fixture example <folder>\n       divoz-fixture poke <file.webp> <x> <y> <r|g|b> <value> [<w> <h>]\n");
+  if (argc == 8 && std::string(argv[1]) == "ramp")
+    return ramp(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]));
+  std::fprintf(stderr, "usage: divoz-fixture example <folder>\n       divoz-fixture poke <file.webp> <x> <y> <r|g|b> <value> [<w> <h>]\n"
+                       "       divoz-fixture ramp <c.webp> <a.webp> <x> <y> <w> <h>\n");
   return 2;
 }

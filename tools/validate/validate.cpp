@@ -7,6 +7,7 @@
 //   divoz-validate --still still/still.jpg    the still picture: a baseline JPEG, 1600 x 1000,
 //                                             three components, chroma subsampled 2 x 2
 //   divoz-validate --shares web/data/views    prints the table of what each layer shows
+//   divoz-validate --tones web/data/views     prints the table of graded (airbrushed) shade
 //
 // What it does not judge: how the prints look. That is for the eye, through the page.
 #include <webp/decode.h>
@@ -452,6 +453,72 @@ static void checkShares(const std::string& id, const std::vector<double>& shares
 }
 
 // ---------------------------------------------------------------------------------------------
+// Cut tones or airbrush. A cutter shades each plane in a few flat tones: away from a layer's
+// edges every pixel of the shade channels (block image c) holds one of the handful of levels the
+// layer uses, and a value between them only where one tone's edge is antialiased into the next,
+// a pixel or two wide, so that its 3 x 3 neighbourhood spans most of the step between the tones.
+// Airbrushed shade fades from one level to another over many pixels: there a pixel between tones
+// sits in a gentle ramp. So of the pixels fully inside a layer that hold none of its tones (no
+// shade, full shade, and the levels that each take at least minToneShare of the layer's inside),
+// the graded share is those whose neighbourhood spans less than edgeSpan.
+
+const double minToneShare = 0.005;  // a level this common in a layer is one of its tones
+const int toneSlack = 4;            // one quantisation step either side of a tone is that tone
+const int edgeSpan = 100;           // a cut edge's neighbourhood spans this much or more
+const double maxGraded = 20;        // % of a view's between-tone shade pixels that may be graded
+
+struct toneCount {
+  long long between = 0, graded = 0;
+  double share() const { return between ? 100.0 * graded / between : 0; }
+};
+
+// The between-tone and graded pixels of one layer's band, over the three shade channels.
+static toneCount gradedShade(const image& a, const image& c, const band& b, int W) {
+  toneCount n;
+  auto inside = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; dy++)
+      for (int dx = -1; dx <= 1; dx++)
+        if (a.at(b.ox + x + dx, b.oy + y + dy, 0) != 255) return false;
+    return true;
+  };
+  for (int ch = 0; ch < 3; ch++) {
+    long long histogram[256] = {}, total = 0;
+    for (int y = 1; y + 1 < b.h; y++)
+      for (int x = 1; x + 1 < W; x++)
+        if (inside(x, y)) histogram[c.at(b.ox + x, b.oy + y, ch)]++, total++;
+    if (!total) continue;
+    bool tone[256] = {};
+    for (int v = 0; v < 256; v++)
+      if (histogram[v] >= minToneShare * total || v <= toneSlack || v >= 255 - toneSlack)
+        for (int d = -toneSlack; d <= toneSlack; d++) tone[std::clamp(v + d, 0, 255)] = true;
+    for (int y = 1; y + 1 < b.h; y++)
+      for (int x = 1; x + 1 < W; x++) {
+        if (tone[c.at(b.ox + x, b.oy + y, ch)] || !inside(x, y)) continue;
+        n.between++;
+        int lo = 255, hi = 0;
+        for (int dy = -1; dy <= 1; dy++)
+          for (int dx = -1; dx <= 1; dx++) {
+            int u = c.at(b.ox + x + dx, b.oy + y + dy, ch);
+            lo = std::min(lo, u), hi = std::max(hi, u);
+          }
+        if (hi - lo < edgeSpan) n.graded++;
+      }
+  }
+  return n;
+}
+
+// The view's graded share: its layers' graded pixels over their between-tone pixels.
+static toneCount gradedShade(const image& a, const image& c, const std::vector<band>& bands, int W) {
+  toneCount sum;
+  for (const band& b : bands) {
+    toneCount n = gradedShade(a, c, b, W);
+    sum.between += n.between;
+    sum.graded += n.graded;
+  }
+  return sum;
+}
+
+// ---------------------------------------------------------------------------------------------
 // One view.
 
 struct viewSummary {
@@ -628,6 +695,10 @@ static viewSummary checkView(const json& v, const std::string& folder, const std
   if (imagesOk && layoutOk) {
     checkPixels(sum.id, imgs, bands, mapOwners(bands, shape.w, atlasW, atlasH), cloud, shape);
     checkShares(sum.id, layerShares(imgs[0], bands, shape.w, shape.h, nullptr), cloud);
+    toneCount graded = gradedShade(imgs[0], imgs[2], bands, shape.w);
+    if (graded.share() > maxGraded)
+      fault(sum.id, say("%.1f %% of its shade is graded like airbrush, more than %g %%: shade is cut in flat tones",
+                        graded.share(), maxGraded));
   }
   sum.ok = true;
   return sum;
@@ -721,8 +792,10 @@ static void checkStrays(const std::string& folder, const std::vector<viewSummary
   }
 }
 
-// The table of what each layer shows, per set and view: nearest layer first, then the sky.
-static int printShares(const std::string& folder) {
+// Reads a views folder's document and, for each set it holds, calls head(set) and then
+// each(set, id, bands) for every view. Returns 1 where the document cannot be read.
+template <class Head, class Each>
+static int eachView(const std::string& folder, Head head, Each each) {
   bool ok;
   auto text = readFile(folder + "/views.json", ok);
   json doc = ok ? json::parse(text.begin(), text.end(), nullptr, false) : json();
@@ -732,30 +805,69 @@ static int printShares(const std::string& folder) {
   }
   for (const auto& shape : shipped::sets) {
     if (!doc.contains(shape.name)) continue;
-    std::printf("\n%s set, %d x %d: %% of the set's area each layer shows, nearest first\n\n", shape.name, shape.w, shape.h);
-    std::printf("| view | nearest -> farthest | sky %% |\n|---|---|---|\n");
+    head(shape);
     for (const json& v : doc[shape.name]["views"]) {
-      std::string id = v["id"];
       std::vector<band> bands;
       for (const json& l : v["layers"]) bands.push_back({l["y0"], l["h"], l.value("ox", 0), l["oy"]});
-      image a;
-      if (!loadImage(folder + "/" + id + "/a.webp", id + "/a.webp", a)) continue;
-      double sky = 0;
-      auto shares = layerShares(a, bands, shape.w, shape.h, &sky);
-      std::string row;
-      for (size_t k = shares.size(); k-- > 0;) row += say("%s%.1f", row.empty() ? "" : ", ", shares[k]);
-      std::printf("| %s | %s | %.1f |\n", id.c_str(), row.c_str(), sky);
+      each(shape, v["id"].get<std::string>(), bands);
     }
   }
   return faults ? 1 : 0;
 }
 
+// The table of what each layer shows, per set and view: nearest layer first, then the sky.
+static int printShares(const std::string& folder) {
+  return eachView(
+      folder,
+      [](const shipped::setShape& shape) {
+        std::printf("\n%s set, %d x %d: %% of the set's area each layer shows, nearest first\n\n", shape.name, shape.w, shape.h);
+        std::printf("| view | nearest -> farthest | sky %% |\n|---|---|---|\n");
+      },
+      [&](const shipped::setShape& shape, const std::string& id, const std::vector<band>& bands) {
+        image a;
+        if (!loadImage(folder + "/" + id + "/a.webp", id + "/a.webp", a)) return;
+        double sky = 0;
+        auto shares = layerShares(a, bands, shape.w, shape.h, &sky);
+        std::string row;
+        for (size_t k = shares.size(); k-- > 0;) row += say("%s%.1f", row.empty() ? "" : ", ", shares[k]);
+        std::printf("| %s | %s | %.1f |\n", id.c_str(), row.c_str(), sky);
+      });
+}
+
+// The table of the graded share of the shade, per set and view: the view's, its worst layer's,
+// and each layer's nearest first.
+static int printTones(const std::string& folder) {
+  return eachView(
+      folder,
+      [](const shipped::setShape& shape) {
+        std::printf("\n%s set: %% of the shade's between-tone pixels that are graded like airbrush (refused above %g %%)\n\n",
+                    shape.name, maxGraded);
+        std::printf("| view | graded %% | worst layer %% | nearest -> farthest |\n|---|---|---|---|\n");
+      },
+      [&](const shipped::setShape& shape, const std::string& id, const std::vector<band>& bands) {
+        image a, c;
+        if (!loadImage(folder + "/" + id + "/a.webp", id + "/a.webp", a) || !loadImage(folder + "/" + id + "/c.webp", id + "/c.webp", c))
+          return;
+        toneCount all;
+        double worst = 0;
+        std::string row;
+        for (size_t k = bands.size(); k-- > 0;) {
+          toneCount n = gradedShade(a, c, bands[k], shape.w);
+          all.between += n.between, all.graded += n.graded;
+          worst = std::max(worst, n.share());
+          row += say("%s%.1f", row.empty() ? "" : ", ", n.share());
+        }
+        std::printf("| %s | %.1f | %.1f | %s |\n", id.c_str(), all.share(), worst, row.c_str());
+      });
+}
+
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--still") return checkStill(argv[2]);
   if (argc == 3 && std::string(argv[1]) == "--shares") return printShares(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--tones") return printTones(argv[2]);
   if (argc != 2) {
     std::fprintf(stderr, "usage: divoz-validate <views folder holding views.json>\n       divoz-validate --still <picture.jpg>\n"
-                         "       divoz-validate --shares <views folder>\n");
+                         "       divoz-validate --shares <views folder>\n       divoz-validate --tones <views folder>\n");
     return 2;
   }
   std::string folder = argv[1];
