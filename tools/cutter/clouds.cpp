@@ -25,8 +25,8 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
     auto rnd = [&](int n) { return hash01(k, n, seed); };
     // one large bank, the others smaller and of different sizes
     float size = k == 0 ? 0.75f + 0.25f * rnd(1) : 0.25f + 0.45f * rnd(1);
-    c.half = size * 0.2f * cam.VW;
-    c.thick = (28 + 60 * size) * (0.85f + 0.3f * rnd(3));
+    c.half = size * 0.28f * cam.VW;
+    c.thick = (40 + 90 * size) * (0.85f + 0.3f * rnd(3)) * (cam.H > cam.W ? 1.3f : 1.0f);
     // spread across the print in shuffled slots, each bank wholly inside the print
     int slot = (k * 3 + static_cast<int>(seed % 5)) % count;
     float room = cam.VW - 2 * (c.half + 30);
@@ -57,8 +57,9 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
       float d = (u - l.u) * c.half / c.thick;  // across the lobe, in thicknesses
       if (std::fabs(d) < l.r) rise = std::max(rise, std::sqrt(l.r * l.r - d * d));
     }
+    // the lobes swell from one body, a little flattened, never parting into separate domes
     float taper = std::sqrt(std::max(0.0f, 1 - u * u));
-    rise = std::min(rise, 1.6f * taper);
+    rise = std::min(std::max(0.8f * rise, 0.35f * taper), 1.4f * taper);
     *top = c.base - c.thick * rise;
     *under = c.base + 0.08f * c.thick * taper * (0.6f + 0.4f * gradientNoise(u * 2.2f, c.phase, seed + 8));
     *shadeLine = c.base - 0.3f * c.thick * taper * (0.8f + 0.4f * gradientNoise(u * 3.1f + 4, c.phase, seed + 9));
