@@ -115,6 +115,17 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     slope = std::acos(ny) * DEG;
   }
   *slopeOut = slope;
+  if (!s.canyon && !wet) {
+    // high country is shaded by its forms at the scale of a ridge or a buttress, not by every
+    // rib and hummock, which would stripe and marble the tones
+    float ef = std::max(e, 40.0f);
+    float gx = (coarseGroundAt(s, x + ef, z) - coarseGroundAt(s, x - ef, z)) / (2 * ef);
+    float gz = (coarseGroundAt(s, x, z + ef) - coarseGroundAt(s, x, z - ef)) / (2 * ef);
+    float n = std::sqrt(gx * gx + gz * gz + 1);
+    nx = -gx / n;
+    ny = 1 / n;
+    nz = -gz / n;
+  }
   if (s.canyon && !rockNormal && !wet) {
     // canyon walls are shaded by their whole form, not bed by bed: the steps of the beds
     // would cut the shade into sawteeth

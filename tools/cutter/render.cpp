@@ -135,7 +135,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
     }
   }
   // the shade in flat tones, then the trees' own shade laid over it
-  cutShadeTones(fields, W, b.h, s.canyon ? 2 : 4, shade);
+  cutShadeTones(fields, W, b.h, s.canyon ? 2 : 6, shade);
   // high country's snowfields and rock bands simplified into clean shapes, not a marbling of
   // every hollow of the ground
   if (!s.canyon)
