@@ -63,9 +63,9 @@ clear_band()     { # view index, layer index
   poke "$1" "$(id "$1" "$2")/a.webp" "$3" "$4" r 0 "$w" "$5"; }
 break_thin()     { clear_band "$1" 2 1; }
 break_fore()     { clear_band "$1" 0 "$(lastLayer "$1" 0)"; }
-break_airbrush() { # the nearest layer's shade airbrushed across the foot of its band
+break_airbrush() { # the nearest layer's shade airbrushed across its whole band
   local l; l=$(lastLayer "$1" 0)
-  local at; at=$(ask "$1" "(l=>[l.ox||0,l.oy+Math.max(0,l.h-240),d.wide.size[0],Math.min(l.h,240)].join(' '))(d.wide.views[0].layers[$l])")
+  local at; at=$(ask "$1" "(l=>[l.ox||0,l.oy,d.wide.size[0],l.h].join(' '))(d.wide.views[0].layers[$l])")
   local dir; dir="$1/$(id "$1" 0)"
   "$fixture" ramp "$dir/c.webp" "$dir/a.webp" $at && rebytes "$1"; }
 break_stray()    { mkdir -p "$1/old-view" && touch "$1/old-view/a.webp"; }

@@ -459,10 +459,11 @@ static void checkShares(const std::string& id, const std::vector<double>& shares
 // a pixel or two wide, so that its 3 x 3 neighbourhood spans most of the step between the tones.
 // Airbrushed shade fades from one level to another over many pixels: there a pixel between tones
 // sits in a gentle ramp. So of the pixels fully inside a layer that hold none of its tones (no
-// shade, full shade, and the levels that each take at least minToneShare of the layer's inside),
-// the graded share is those whose neighbourhood spans less than edgeSpan.
+// shade, full shade, and the few most common levels, each taking at least minToneShare of the
+// layer's inside), the graded share is those whose neighbourhood spans less than edgeSpan.
 
-const double minToneShare = 0.005;  // a level this common in a layer is one of its tones
+const double minToneShare = 0.005;  // a level this common in a layer may be one of its tones,
+const size_t mostTones = 4;         // and a plane is cut in at most this many between none and full
 const int toneSlack = 4;            // one quantisation step either side of a tone is that tone
 const int edgeSpan = 100;           // a cut edge's neighbourhood spans this much or more
 const double maxGraded = 20;        // % of a view's between-tone shade pixels that may be graded
@@ -487,10 +488,17 @@ static toneCount gradedShade(const image& a, const image& c, const band& b, int 
       for (int x = 1; x + 1 < W; x++)
         if (inside(x, y)) histogram[c.at(b.ox + x, b.oy + y, ch)]++, total++;
     if (!total) continue;
+    // the tones: no shade, full shade, and the few most common levels between them
+    std::vector<int> common;
+    for (int v = toneSlack + 1; v < 255 - toneSlack; v++)
+      if (histogram[v] >= minToneShare * total) common.push_back(v);
+    std::stable_sort(common.begin(), common.end(), [&](int p, int q) { return histogram[p] > histogram[q]; });
+    if (common.size() > mostTones) common.resize(mostTones);
+    common.push_back(0);
+    common.push_back(255);
     bool tone[256] = {};
-    for (int v = 0; v < 256; v++)
-      if (histogram[v] >= minToneShare * total || v <= toneSlack || v >= 255 - toneSlack)
-        for (int d = -toneSlack; d <= toneSlack; d++) tone[std::clamp(v + d, 0, 255)] = true;
+    for (int v : common)
+      for (int d = -toneSlack; d <= toneSlack; d++) tone[std::clamp(v + d, 0, 255)] = true;
     for (int y = 1; y + 1 < b.h; y++)
       for (int x = 1; x + 1 < W; x++) {
         if (tone[c.at(b.ox + x, b.oy + y, ch)] || !inside(x, y)) continue;
