@@ -25,6 +25,17 @@ struct arch {
   float openW, openH;   // half width and height of the opening, m
 };
 
+// A near ledge of rock at one side of the frame, laid out in angles from the eye (x over
+// distance, growing toward its side): its outline comes up from the ground at `inner` and stands
+// `crest` above the eye line (negative: below) at `outer`, out to the frame's side and beyond.
+struct ledge {
+  float side = 0;             // -1 the left, 1 the right, 0 none
+  float inner = 0, outer = 0;
+  float foot = 0, crest = 0;  // angles above the eye line where it meets the ground, and at its crest
+  float zFront = 60, zBack = 160;  // its face toward the eye and its back, m
+  float fall = 0.3f;          // how steeply its top falls away behind the crest
+};
+
 // The ground of one view: shared by its wide and its upright twin.
 struct scene {
   motif kind = motif::high;
@@ -48,6 +59,9 @@ struct scene {
   // a granite monolith whose front stands sheer: the middle of its foot, its half width, and
   // its height over the ground (0 for none)
   float faceX = 0, faceZ = 0, faceHalf = 0, faceTop = 0;
+  // the near ledges that frame the wide print, and the upright one's instead
+  std::vector<ledge> ledges, upLedges;
+  float upHorizon = 0;   // the upright set's horizon as a fraction of its height (0: the set's own)
 };
 
 // One set's camera: the eye looks level along +z; y grows downward on the blocks.
@@ -101,6 +115,9 @@ int hourIndex(const std::string& hour);
 float groundAt(const scene& s, float x, float z, float foot, bool* wet = nullptr);
 float formAt(const scene& s, float x, float z);
 float coarseGroundAt(const scene& s, float x, float z);
+float ledgeAt(const ledge& l, const scene& s, float x, float z);
+float ledgesAt(const scene& s, float x, float z);
+float ledgesTop(const scene& s);
 float archDistance(const arch& a, float x, float y, float z);
 scene makeScene(motif kind);
 camera makeCamera(const scene& s, bool upright);

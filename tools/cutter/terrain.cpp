@@ -286,7 +286,9 @@ scene canyonScene(motif kind, uint32_t seed) {
     case motif::river:
       s.water = 9;
       eyeAbove = 0;
-      s.upEyeX = 450;  // over the bend two kilometres out, so the upright print looks down the river
+      // over the bend two kilometres out, so that the print looks down the river
+      s.eyeX = 450;
+      s.upEyeX = 450;
       break;
     case motif::castle: s.water = -6; eyeAbove = 60; break;
     case motif::arches:
@@ -304,9 +306,9 @@ scene canyonScene(motif kind, uint32_t seed) {
   if (kind == motif::arches) {
     // arches stand on the slickrock among the fins: a great one, two lesser ones behind
     // tall openings, their tops above the eye, so that sky or far ground shows through them
-    const arch planned[3] = {{-150, 560, 0, 0.1f, 170, 112, 14, 52, 82},
-                             {280, 1250, 0, -0.25f, 110, 74, 11, 34, 54},
-                             {-560, 2200, 0, 0.3f, 150, 98, 14, 48, 70}};
+    const arch planned[3] = {{-150, 560, 0, 0.1f, 170, 112, 12, 56, 94},
+                             {280, 1250, 0, -0.25f, 110, 74, 9, 36, 60},
+                             {-560, 2200, 0, 0.3f, 150, 98, 12, 50, 80}};
     for (arch a : planned) {
       a.base = groundAt(s, a.x, a.z, 0.05f) - 2;
       s.arches.push_back(a);
@@ -348,12 +350,22 @@ float monolith(const scene& s, float x, float z) {
 // The large form of the ground alone, without its beds or fine relief.
 float formAt(const scene& s, float x, float z) { return sampleField(s.ground, x, z); }
 
-// The ground without its fine relief: the large form, its beds and the granite monolith.
-float coarseGroundAt(const scene& s, float x, float z) {
+namespace {
+
+// The ground without its fine relief or the near ledges: the large form, its beds and the
+// granite monolith.
+float formedGroundAt(const scene& s, float x, float z) {
   float h = sampleField(s.ground, x, z);
   // the beds are cut first, so that fine relief does not fray their cliffs
   if (s.canyon) h = terrace(h, s.bed);
   return h + monolith(s, x, z);
+}
+
+}  // namespace
+
+// The ground without its fine relief: the large form, its beds, the monolith and the ledges.
+float coarseGroundAt(const scene& s, float x, float z) {
+  return std::max(formedGroundAt(s, x, z), ledgesAt(s, x, z));
 }
 
 namespace {
@@ -379,10 +391,18 @@ float potholeAt(const scene& s, float x, float z) {
 }  // namespace
 
 float groundAt(const scene& s, float x, float z, float foot, bool* wet) {
-  float h = coarseGroundAt(s, x, z);
+  // a near ledge takes only a little relief of its own: the ground's, metres high, would
+  // break the outline that frames the print into noise
+  float ledge = ledgesAt(s, x, z);
+  if (ledge > -1e8f) ledge += 0.8f * gradientNoise(x / 3, z / 3, s.seed + 61) + 0.4f * gradientNoise(x / 1.2f, z / 1.2f, s.seed + 62);
+  float h = formedGroundAt(s, x, z);
+  if (ledge > h + s.detail) {
+    if (wet) *wet = false;
+    return ledge;
+  }
   // a pothole's pool lies level, a little below the rock around it; its bowl dips under that
   float pothole = potholeAt(s, x, z);
-  if (pothole > 0.5f) {
+  if (pothole > 0.5f && ledge <= h) {
     if (wet) *wet = true;
     return std::max(h - 0.5f * s.poolDepth, s.water);
   }
@@ -395,6 +415,10 @@ float groundAt(const scene& s, float x, float z, float foot, bool* wet) {
     wl *= 0.45f;
     amp *= 0.5f;
   }
+  if (ledge > h) {
+    if (wet) *wet = false;
+    return ledge;
+  }
   bool isWet = h < s.water;
   if (wet) *wet = isWet;
   return isWet ? s.water : h;
@@ -405,16 +429,103 @@ float archDistance(const arch& a, float x, float y, float z) {
   float dx = x - a.x, dz = z - a.z, h = y - a.base;
   float c = std::cos(a.angle), sn = std::sin(a.angle);
   float u = c * dx + sn * dz, v = -sn * dx + c * dz;
-  float half = a.span * 0.5f + 0.25f * std::max(0.0f, a.height - h);  // buttresses spread at the foot
-  float top = a.height * (1 - 0.3f * (u / half) * (u / half));        // a rounded crown
-  float slab = std::max({std::fabs(u) - half, std::fabs(v) - a.thick * 0.5f, h - top, -h - 30});
-  float e = std::sqrt((u / a.openW) * (u / a.openW) + (h / a.openH) * (h / a.openH));
+  // weathering: the buttresses' edges wander with the beds, the crown is worn unevenly, the fin
+  // thins where the rock is soft; each arch its own, by where it stands
+  float k = a.x * 0.013f + a.z * 0.007f;
+  float worn = gradientNoise(h / 22 + k, 1.7f, 91) + 0.5f * gradientNoise(h / 9 + k, 4.1f, 92);
+  float half = a.span * (0.5f + 0.06f * worn) + 0.25f * std::max(0.0f, a.height - h);  // buttresses spread at the foot
+  float su = u / (a.span * 0.5f);
+  float top = a.height * (1 - 0.3f * su * su + 0.05f * gradientNoise(su * 2.3f + k, 7.9f, 93));  // a worn crown
+  float thick = a.thick * (0.75f + 0.3f * (0.5f + 0.5f * gradientNoise(su * 1.7f + k, h / 40, 94)));
+  float slab = std::max({std::fabs(u) - half, std::fabs(v) - thick * 0.5f, h - top, -h - 30});
+  // the opening's outline is no ellipse: its soffit sags and bulges where blocks have fallen
+  float ou = u / a.openW + 0.08f * gradientNoise(h / 18 + k, 2.6f, 95);
+  float oh = h / (a.openH * (1 + 0.05f * gradientNoise(u / 15 + k, 5.3f, 96)));
+  float e = std::sqrt(ou * ou + oh * oh);
   float opening = (e - 1) * std::min(a.openW, a.openH);
   return std::max(slab, -opening);
 }
 
+namespace {
+
+// The near ledge that frames each view, in the wide print and in the upright one, and the
+// upright print's own horizon, so that it is composed for its shape rather than cropped: the
+// motif whole, the ledge kept, little empty sky. The wide print's sides lie 0.53 from the eye
+// line (x over distance); the upright one's 0.22 at its own focal length.
+void frameView(scene& s) {
+  // alpine ledges are nearly level on top, so that the firs planted there stand against the range
+  const float fall = s.canyon ? 0.04f : 0.0f;
+  auto at = [fall](float side, float inner, float outer, float foot, float crest, float zFront, float zBack) {
+    ledge l;
+    l.side = side;
+    l.inner = inner;
+    l.outer = outer;
+    l.foot = foot;
+    l.crest = crest;
+    l.zFront = zFront;
+    l.zBack = zBack;
+    l.fall = fall;
+    return l;
+  };
+  const float L = -1, R = 1;
+  switch (s.kind) {
+    case motif::high:  // the cirque's head over its basin, a granite crag at the left hand
+      s.ledges = {at(L, 0.28f, 0.5f, -0.35f, -0.03f, 260, 600)};
+      s.upLedges = {at(L, 0.1f, 0.2f, -0.35f, -0.056f, 260, 600)};
+      s.upHorizon = 0.63f;
+      break;
+    case motif::hazard:  // the granite face, one wall over the forest, a crag at the right hand
+      s.ledges = {at(R, 0.3f, 0.5f, -0.3f, -0.05f, 220, 500)};
+      s.upLedges = {at(R, 0.2f, 0.33f, -0.7f, -0.32f, 220, 500)};
+      s.upHorizon = 0.47f;
+      s.upEyeX = -500;
+      s.upFocal = 1500;
+      break;
+    case motif::rim:  // the canyon from the rim at our feet, its edge breaking away at the left
+      s.ledges = {at(L, 0.18f, 0.45f, -0.5f, -0.16f, 50, 140)};
+      s.upLedges = {at(L, 0.08f, 0.19f, -0.7f, -0.32f, 50, 140)};
+      s.upHorizon = 0.34f;
+      break;
+    case motif::valley:  // the valley floor under its cloud shadows, from a ledge at the left
+      s.ledges = {at(L, 0.3f, 0.5f, -0.4f, -0.07f, 70, 200)};
+      s.upLedges = {at(L, 0.09f, 0.2f, -0.5f, -0.21f, 70, 200)};
+      s.upHorizon = 0.46f;
+      break;
+    case motif::river:  // the river winding away below, from the rim at the left
+      s.ledges = {at(L, 0.25f, 0.48f, -0.4f, -0.12f, 60, 160)};
+      s.upLedges = {at(L, 0.1f, 0.2f, -0.6f, -0.25f, 60, 160)};
+      s.upHorizon = 0.42f;
+      break;
+    case motif::castle:  // the castle butte alone on the plain, a ledge at the left
+      s.ledges = {at(L, 0.3f, 0.5f, -0.35f, -0.05f, 80, 220)};
+      // the upright print stands back far enough to hold the whole butte
+      s.upLedges = {at(L, 0.22f, 0.38f, -0.8f, -0.46f, 80, 220)};
+      s.upHorizon = 0.42f;
+      s.upEyeX = 150;
+      s.upFocal = 1300;
+      break;
+    case motif::arches:  // the great arch among its fins, a fin's end at the right
+      s.ledges = {at(R, 0.3f, 0.5f, -0.4f, -0.06f, 60, 150)};
+      s.upLedges = {at(R, 0.12f, 0.22f, -0.5f, -0.216f, 60, 150)};
+      s.upHorizon = 0.48f;
+      break;
+    case motif::night:  // the canyon under the stars, a ledge at the left
+      s.ledges = {at(L, 0.28f, 0.5f, -0.45f, -0.1f, 110, 300)};
+      s.upLedges = {at(L, 0.1f, 0.2f, -0.6f, -0.22f, 110, 300)};
+      s.upHorizon = 0.45f;
+      break;
+  }
+  // the ledges stand above the ground a column's march may stop at
+  scene both = s;
+  both.ledges.insert(both.ledges.end(), s.upLedges.begin(), s.upLedges.end());
+  s.maxH = std::max(s.maxH, ledgesTop(both));
+}
+
+}  // namespace
+
 scene makeScene(motif kind) {
   uint32_t seed = 0x0D17A5u + 977u * static_cast<uint32_t>(kind);
-  if (kind == motif::high || kind == motif::hazard) return alpineScene(kind, seed);
-  return canyonScene(kind, seed);
+  scene s = kind == motif::high || kind == motif::hazard ? alpineScene(kind, seed) : canyonScene(kind, seed);
+  frameView(s);
+  return s;
 }

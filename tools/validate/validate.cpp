@@ -527,6 +527,106 @@ static toneCount gradedShade(const image& a, const image& c, const std::vector<b
 }
 
 // ---------------------------------------------------------------------------------------------
+// The frame. Judged on the screens a set is made for (16:9 for the wide set, 9:16 for the
+// upright one), whose view rectangle cuts the print's top and foot: the nearest layer must stand
+// up along one of the frame's sides, so that the drift has a near silhouette to move against,
+// and no layer's ground may come within a margin of the frame's top at either end of the drift,
+// where a summit would touch or be cut by the frame.
+
+const double minEdge = 20;        // % of the frame's height the nearest layer covers along one side
+const double topMargin = 0.02;    // of the frame's height: the least gap over the highest ground
+const double slide = 30, rise = 5, push = 0.05, zoom = 0.02;  // the page's drift when a view sets none
+
+struct frameRect { double x0, y0, x1, y1; };
+
+static frameRect screenFrame(const shipped::setShape& shape, double anchor) {
+  double screen = shape.w > shape.h ? 16.0 / 9 : 9.0 / 16, print = (double)shape.vw / shape.vh;
+  double vw = screen > print ? shape.vw : shape.vh * screen, vh = screen > print ? shape.vw / screen : shape.vh;
+  double x0 = (shape.w - shape.vw) / 2.0 + (shape.vw - vw) / 2, y0 = (shape.h - shape.vh) / 2.0 + (shape.vh - vh) * anchor;
+  return {x0, y0, x0 + vw, y0 + vh};
+}
+
+struct layerPlace {
+  double depth;
+  bool fixed;
+};
+
+struct frameMeasure {
+  double edge = 0;      // % of the frame's height the nearest layer covers along its better side, at rest
+  double topGap = 1e9;  // the least rows between the frame's top and any moving layer's ground, at either drift end
+  double sky = 0;       // % of the frame that no layer covers, at rest
+};
+
+static double coverAt(const image& a, const band& b, int x, int y) {
+  if (y < b.y0) return 0;
+  return a.at(b.ox + x, b.oy + std::min(y - b.y0, b.h - 1), 0) / 255.0;
+}
+
+static frameMeasure measureFrame(const image& a, const std::vector<band>& bands, const std::vector<layerPlace>& places,
+                                 const shipped::setShape& shape, double vpx, double vpy, double anchor) {
+  frameMeasure m;
+  if (bands.empty()) return m;
+  frameRect fr = screenFrame(shape, anchor);
+  const band& nearest = bands.back();
+  int rows = 0;
+  for (int side = 0; side < 2; side++) {
+    int x = side ? (int)fr.x1 - 2 : (int)fr.x0 + 1, run = 0;
+    for (int y = (int)fr.y0; y < (int)fr.y1; y++) run += coverAt(a, nearest, x, y) >= 0.5;
+    rows = std::max(rows, run);
+  }
+  m.edge = 100.0 * rows / (fr.y1 - fr.y0);
+  double open = 0;
+  for (int y = (int)fr.y0; y < (int)fr.y1; y++)
+    for (int x = (int)fr.x0; x < (int)fr.x1; x++) {
+      double left = 1;
+      for (size_t k = bands.size(); k-- > 0 && left > 0;) left *= 1 - coverAt(a, bands[k], x, y);
+      open += left;
+    }
+  m.sky = 100 * open / ((fr.x1 - fr.x0) * (fr.y1 - fr.y0));
+  double near = places.back().depth;
+  for (size_t k = 0; k < bands.size(); k++) {
+    if (places[k].fixed) continue;
+    const band& b = bands[k];
+    double z = places[k].depth;
+    for (int x = 0; x < shape.w; x++) {
+      int y = b.y0;
+      while (y < b.y0 + b.h && coverAt(a, b, x, y) < 0.5) y++;
+      if (y >= b.y0 + b.h) continue;
+      for (double ph : {0.0, 1.0}) {
+        // the layer's scale about the vanishing point and its shift, as the page works them out
+        double ez = near * (1 - 1 / (1 + push * ph));
+        double scale = z / (z - ez) * (1 + zoom * ph);
+        double sx = -(2 * ph - 1) * slide * near / z, sy = (2 * ph - 1) * rise * near / z;
+        double px = vpx + (x + 0.5 - vpx) * scale + sx, py = vpy + (y - vpy) * scale + sy;
+        if (px >= fr.x0 && px < fr.x1) m.topGap = std::min(m.topGap, py - fr.y0);
+      }
+    }
+  }
+  return m;
+}
+
+static void checkFrame(const std::string& id, const frameMeasure& m, const shipped::setShape& shape) {
+  frameRect fr = screenFrame(shape, 0.5);
+  if (m.edge < minEdge)
+    fault(id, say("the nearest layer stands along %.1f %% of the frame's side; a framing foreground needs %g %%", m.edge,
+                  minEdge));
+  if (m.topGap < topMargin * (fr.y1 - fr.y0))
+    fault(id, say("ground comes within %.0f rows of the frame's top as the eye drifts; it must keep %.0f clear", m.topGap,
+                  topMargin * (fr.y1 - fr.y0)));
+}
+
+static std::vector<layerPlace> layerPlaces(const json& layers) {
+  std::vector<layerPlace> out;
+  for (const json& l : layers) out.push_back({l["depth"].get<double>(), l["fixed"].get<bool>()});
+  return out;
+}
+
+static frameMeasure frameOf(const json& v, const image& a, const std::vector<band>& bands, const shipped::setShape& shape) {
+  return measureFrame(a, bands, layerPlaces(v["layers"]), shape, v["vp"][0].get<double>(), v["vp"][1].get<double>(),
+                      v.value("anchor", 0.5));
+}
+
+// ---------------------------------------------------------------------------------------------
 // One view.
 
 struct viewSummary {
@@ -703,6 +803,7 @@ static viewSummary checkView(const json& v, const std::string& folder, const std
   if (imagesOk && layoutOk) {
     checkPixels(sum.id, imgs, bands, mapOwners(bands, shape.w, atlasW, atlasH), cloud, shape);
     checkShares(sum.id, layerShares(imgs[0], bands, shape.w, shape.h, nullptr), cloud);
+    checkFrame(sum.id, frameOf(v, imgs[0], bands, shape), shape);
     toneCount graded = gradedShade(imgs[0], imgs[2], bands, shape.w);
     if (graded.share() > maxGraded)
       fault(sum.id, say("%.1f %% of its shade is graded like airbrush, more than %g %%: shade is cut in flat tones",
@@ -801,7 +902,7 @@ static void checkStrays(const std::string& folder, const std::vector<viewSummary
 }
 
 // Reads a views folder's document and, for each set it holds, calls head(set) and then
-// each(set, id, bands) for every view. Returns 1 where the document cannot be read.
+// each(set, view, id, bands) for every view. Returns 1 where the document cannot be read.
 template <class Head, class Each>
 static int eachView(const std::string& folder, Head head, Each each) {
   bool ok;
@@ -817,7 +918,7 @@ static int eachView(const std::string& folder, Head head, Each each) {
     for (const json& v : doc[shape.name]["views"]) {
       std::vector<band> bands;
       for (const json& l : v["layers"]) bands.push_back({l["y0"], l["h"], l.value("ox", 0), l["oy"]});
-      each(shape, v["id"].get<std::string>(), bands);
+      each(shape, v, v["id"].get<std::string>(), bands);
     }
   }
   return faults ? 1 : 0;
@@ -828,17 +929,20 @@ static int printShares(const std::string& folder) {
   return eachView(
       folder,
       [](const shipped::setShape& shape) {
-        std::printf("\n%s set, %d x %d: %% of the set's area each layer shows, nearest first\n\n", shape.name, shape.w, shape.h);
-        std::printf("| view | nearest -> farthest | sky %% |\n|---|---|---|\n");
+        std::printf("\n%s set, %d x %d: %% of the set's area each layer shows, nearest first; the frame of a %s screen\n\n",
+                    shape.name, shape.w, shape.h, shape.w > shape.h ? "16:9" : "9:16");
+        std::printf("| view | nearest -> farthest | sky %% | sky in the frame %% | nearest along a side %% | least gap under the top, rows |\n"
+                    "|---|---|---|---|---|---|\n");
       },
-      [&](const shipped::setShape& shape, const std::string& id, const std::vector<band>& bands) {
+      [&](const shipped::setShape& shape, const json& v, const std::string& id, const std::vector<band>& bands) {
         image a;
         if (!loadImage(folder + "/" + id + "/a.webp", id + "/a.webp", a)) return;
         double sky = 0;
         auto shares = layerShares(a, bands, shape.w, shape.h, &sky);
         std::string row;
         for (size_t k = shares.size(); k-- > 0;) row += say("%s%.1f", row.empty() ? "" : ", ", shares[k]);
-        std::printf("| %s | %s | %.1f |\n", id.c_str(), row.c_str(), sky);
+        frameMeasure fm = frameOf(v, a, bands, shape);
+        std::printf("| %s | %s | %.1f | %.1f | %.1f | %.0f |\n", id.c_str(), row.c_str(), sky, fm.sky, fm.edge, fm.topGap);
       });
 }
 
@@ -852,7 +956,7 @@ static int printTones(const std::string& folder) {
                     shape.name, maxGraded);
         std::printf("| view | graded %% | worst layer %% | nearest -> farthest |\n|---|---|---|---|\n");
       },
-      [&](const shipped::setShape& shape, const std::string& id, const std::vector<band>& bands) {
+      [&](const shipped::setShape& shape, const json&, const std::string& id, const std::vector<band>& bands) {
         image a, c;
         if (!loadImage(folder + "/" + id + "/a.webp", id + "/a.webp", a) || !loadImage(folder + "/" + id + "/c.webp", id + "/c.webp", c))
           return;
