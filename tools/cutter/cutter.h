@@ -61,7 +61,9 @@ struct scene {
   float faceX = 0, faceZ = 0, faceHalf = 0, faceTop = 0;
   // the near ledges that frame the wide print, and the upright one's instead
   std::vector<ledge> ledges, upLedges;
-  float upHorizon = 0;   // the upright set's horizon as a fraction of its height (0: the set's own)
+  // where the horizon lies in the wide set and in the upright one, as a fraction of its height
+  // (0: where the set puts it)
+  float horizon = 0, upHorizon = 0;
 };
 
 // One set's camera: the eye looks level along +z; y grows downward on the blocks.

@@ -20,7 +20,9 @@ float crestAngle(const ledge& l, float a, uint32_t seed) {
   float shoulder = 1 - (1 - t) * (1 - t);
   float blocks = 0.6f * gradientNoise(a * 7, 1.3f, seed) + 0.25f * gradientNoise(a * 19, 2.9f, seed + 1);
   float span = l.crest - l.foot;
-  return l.foot + span * shoulder + std::fabs(span) * 0.12f * blocks * t;
+  // inside its inner end the outline dives on down to the ground rather than ending in a cut
+  float dive = std::max(0.0f, l.inner - a) * 8;
+  return l.foot + span * shoulder + std::fabs(span) * 0.12f * blocks * t - dive;
 }
 
 }  // namespace
@@ -28,8 +30,8 @@ float crestAngle(const ledge& l, float a, uint32_t seed) {
 float ledgeAt(const ledge& l, const scene& s, float x, float z) {
   if (l.side == 0 || z < l.zFront * 0.6f || z > l.zBack * 1.4f) return -1e9f;
   float a = l.side * (x - s.eyeX) / std::max(z, 1.0f);
-  if (a < l.inner - 0.05f) return -1e9f;
-  uint32_t seed = s.seed + 71;
+  if (a < l.inner - 0.2f) return -1e9f;
+  uint32_t seed = s.seed + (l.side > 0 ? 88 : 71);  // a ledge on either hand, each its own
   // the face toward the eye is broken into buttresses, each a plane turned its own way, so that
   // the light takes some and leaves others: a few flat tones across the rock, not one
   float u = a * 7 + 0.6f * fbm(a * 3, 0.7f, 2, seed + 2);

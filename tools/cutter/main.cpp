@@ -85,7 +85,8 @@ cutResult cutOne(const seriesView& v, const scene& s, bool upright, const fs::pa
   if (upright && s.upEyeX != 0) seen.eyeX = s.upEyeX;
   // the upright print is composed for its own shape: its own near ledges and horizon
   if (upright) seen.ledges = s.upLedges;
-  if (upright && s.upHorizon > 0) cam.vpy = cam.H * s.upHorizon;
+  float horizon = upright ? s.upHorizon : s.horizon;
+  if (horizon > 0) cam.vpy = cam.H * horizon;
   cutView cv = cutLayers(seen, cam, v, upright, upright ? tone : nullptr);
   if (!upright) std::copy(cv.tone, cv.tone + 5, tone);
   packAtlas(cv, cam.W);

@@ -435,7 +435,7 @@ float archDistance(const arch& a, float x, float y, float z) {
   float worn = gradientNoise(h / 22 + k, 1.7f, 91) + 0.5f * gradientNoise(h / 9 + k, 4.1f, 92);
   float half = a.span * (0.5f + 0.06f * worn) + 0.25f * std::max(0.0f, a.height - h);  // buttresses spread at the foot
   float su = u / (a.span * 0.5f);
-  float top = a.height * (1 - 0.3f * su * su + 0.05f * gradientNoise(su * 2.3f + k, 7.9f, 93));  // a worn crown
+  float top = a.height * (1 - 0.3f * su * su + 0.015f * gradientNoise(su * 2.3f + k, 7.9f, 93));  // a worn crown
   float thick = a.thick * (0.75f + 0.3f * (0.5f + 0.5f * gradientNoise(su * 1.7f + k, h / 40, 94)));
   float slab = std::max({std::fabs(u) - half, std::fabs(v) - thick * 0.5f, h - top, -h - 30});
   // the opening's outline is no ellipse: its soffit sags and bulges where blocks have fallen
@@ -470,20 +470,23 @@ void frameView(scene& s) {
   const float L = -1, R = 1;
   switch (s.kind) {
     case motif::high:  // the cirque's head over its basin, a granite crag at the left hand
-      s.ledges = {at(L, 0.28f, 0.5f, -0.35f, -0.03f, 260, 600)};
+      // the horizon a little low, so that no summit reaches the frame's top as the eye drifts
+      s.horizon = 0.65f;
+      s.ledges = {at(L, 0.28f, 0.5f, -0.35f, -0.06f, 260, 600)};
       s.upLedges = {at(L, 0.1f, 0.2f, -0.35f, -0.056f, 260, 600)};
       s.upHorizon = 0.63f;
       break;
     case motif::hazard:  // the granite face, one wall over the forest, a crag at the right hand
-      s.ledges = {at(R, 0.3f, 0.5f, -0.3f, -0.05f, 220, 500)};
+      s.horizon = 0.69f;
+      s.ledges = {at(R, 0.3f, 0.5f, -0.3f, -0.07f, 220, 500)};
       s.upLedges = {at(R, 0.2f, 0.33f, -0.7f, -0.32f, 220, 500)};
       s.upHorizon = 0.47f;
       s.upEyeX = -500;
       s.upFocal = 1500;
       break;
     case motif::rim:  // the canyon from the rim at our feet, its edge breaking away at the left
-      s.ledges = {at(L, 0.18f, 0.45f, -0.5f, -0.16f, 50, 140)};
-      s.upLedges = {at(L, 0.08f, 0.19f, -0.7f, -0.32f, 50, 140)};
+      s.ledges = {at(L, 0.18f, 0.45f, -0.5f, -0.16f, 50, 140), at(R, 0.28f, 0.5f, -0.6f, -0.32f, 45, 120)};
+      s.upLedges = {at(L, 0.08f, 0.19f, -0.7f, -0.32f, 50, 140), at(R, 0.1f, 0.2f, -0.8f, -0.55f, 45, 120)};
       s.upHorizon = 0.34f;
       break;
     case motif::valley:  // the valley floor under its cloud shadows, from a ledge at the left
