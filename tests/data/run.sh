@@ -61,7 +61,18 @@ clear_band()     { # view index, layer index
   local at; at=$(ask "$1" "(l=>[l.ox||0,l.oy,l.h+2].join(' '))(d.wide.views[$2].layers[$3])")
   set -- "$1" "$2" $at
   poke "$1" "$(id "$1" "$2")/a.webp" "$3" "$4" r 0 "$w" "$5"; }
+# The nearest layer of wide view i cleared in a strip w columns wide at either side of the set,
+# pad rows included: ground that no longer stands up along the frame's sides.
+clear_sides()    { # view index, strip width
+  local W; W=$(ask "$1" 'd.wide.size[0]')
+  local at; at=$(ask "$1" "(l=>[l.ox||0,l.oy,l.h+2].join(' '))(d.wide.views[$2].layers.at(-1))")
+  set -- "$1" "$2" "$3" $at
+  "$fixture" poke "$1/$(id "$1" "$2")/a.webp" "$4" "$5" r 0 "$3" "$6" &&
+    poke "$1" "$(id "$1" "$2")/a.webp" $(($4 + W - $3)) "$5" r 0 "$3" "$6"; }
 break_thin()     { clear_band "$1" 2 1; }
+break_edge()     { clear_sides "$1" 0 240; }
+# the farthest layer's band, ground and all, lifted to the set's top
+break_top()      { edit "$1" 'd.wide.views[0].layers[0].y0=0'; }
 break_fore()     { clear_band "$1" 0 "$(lastLayer "$1" 0)"; }
 break_airbrush() { # the nearest layer's shade airbrushed across its whole band
   local l; l=$(lastLayer "$1" 0)
@@ -90,6 +101,8 @@ cases=(
   "thin|layer 1 shows 0.0 % of the set's area once nearer layers are laid"
   "fore|the nearest layer shows 0.0 % of the set's area"
   "airbrush|of its shade is graded like airbrush"
+  "edge|the nearest layer stands along 0.0 % of the frame's side"
+  "top|of the frame's top as the eye drifts"
   "stray|old-view: is not part of the series"
 )
 for row in "${cases[@]}"; do
