@@ -37,11 +37,11 @@ camera makeCamera(const scene& s, bool upright) {
   if (upright) {
     cam.W = 1160, cam.H = 2200, cam.VW = 1040, cam.VH = 2080;
     cam.f = s.upFocal > 0 ? s.upFocal : 2400;
-    cam.vpy = cam.H * (horizon(s.kind) + 0.03f);
+    cam.vpy = cam.H * (s.upHorizon > 0 ? s.upHorizon : horizon(s.kind) + 0.03f);
   } else {
     cam.W = 1920, cam.H = 1200, cam.VW = 1760, cam.VH = 1100;
     cam.f = 1650;
-    cam.vpy = cam.H * horizon(s.kind);
+    cam.vpy = cam.H * (s.horizon > 0 ? s.horizon : horizon(s.kind));
   }
   cam.vpx = cam.W * 0.5f;
   return cam;

@@ -83,10 +83,8 @@ cutResult cutOne(const seriesView& v, const scene& s, bool upright, const fs::pa
   camera cam = makeCamera(s, upright);
   scene seen = s;
   if (upright && s.upEyeX != 0) seen.eyeX = s.upEyeX;
-  // the upright print is composed for its own shape: its own near ledges and horizon
+  // the upright print is composed for its own shape, with its own near ledges
   if (upright) seen.ledges = s.upLedges;
-  float horizon = upright ? s.upHorizon : s.horizon;
-  if (horizon > 0) cam.vpy = cam.H * horizon;
   cutView cv = cutLayers(seen, cam, v, upright, upright ? tone : nullptr);
   if (!upright) std::copy(cv.tone, cv.tone + 5, tone);
   packAtlas(cv, cam.W);
