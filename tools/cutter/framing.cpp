@@ -110,9 +110,12 @@ std::vector<float> chooseCuts(const scene& s, const camera& cam, int count, floa
   const double reach = 0.4 / layers;
   const double meanBin = total / BINS + 1e-9;
   // a cut through an arch would tear it in two as the eye moves: cuts keep clear of the
-  // distances that any arch spans, its spreading feet included
+  // distances that any arch spans, its spreading feet included. The near ledges that frame the
+  // print stay whole in the nearest layer: no cut lies before their backs
   auto throughArch = [&](int b) {
     float z = std::exp(lnAt(b));
+    for (const ledge& l : s.ledges)
+      if (z < l.zBack * 1.2f) return true;
     for (const arch& a : s.arches) {
       float half = a.span * 0.5f + 0.25f * a.height;
       float deep = std::fabs(std::sin(a.angle)) * half + std::fabs(std::cos(a.angle)) * a.thick * 0.5f + 4;

@@ -502,7 +502,7 @@ void frameView(scene& s) {
     case motif::castle:  // the castle butte alone on the plain, a ledge at the left
       s.ledges = {at(L, 0.3f, 0.5f, -0.35f, -0.05f, 80, 220)};
       // the upright print stands back far enough to hold the whole butte
-      s.upLedges = {at(L, 0.22f, 0.38f, -0.8f, -0.46f, 80, 220)};
+      s.upLedges = {at(L, 0.2f, 0.36f, -0.8f, -0.36f, 80, 220)};
       s.upHorizon = 0.42f;
       s.upEyeX = 150;
       s.upFocal = 1300;
