@@ -82,6 +82,9 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
       if (r >= firstFilled && firstFilled >= 0 && L.filled[static_cast<size_t>(r) * W + c]) lastFilled = r;
       int src = firstFilled < 0 ? -1 : (r < firstFilled ? firstFilled : lastFilled);
       channels ch{};
+      // a pixel that only a neighbouring sub-column's outline reaches has no ground of its own:
+      // it takes the layer's nearest tone, never one outside the layer's range
+      ch.tau = tauLow;
       float cov = 0;
       for (const auto& t : L.top) cov += clamp01(r + 1 - t[c]);
       cov /= SUB;

@@ -508,8 +508,8 @@ void frameView(scene& s) {
       s.upFocal = 1300;
       break;
     case motif::arches:  // the great arch among its fins, a fin's end at the right
-      s.ledges = {at(R, 0.3f, 0.5f, -0.4f, -0.06f, 60, 150)};
-      s.upLedges = {at(R, 0.12f, 0.22f, -0.5f, -0.216f, 60, 150)};
+      s.ledges = {at(R, 0.3f, 0.5f, -0.4f, -0.06f, 55, 110)};
+      s.upLedges = {at(R, 0.12f, 0.22f, -0.5f, -0.216f, 55, 110)};
       s.upHorizon = 0.48f;
       break;
     case motif::night:  // the canyon under the stars, a ledge at the left
