@@ -92,6 +92,17 @@ void putPixel(band& b, size_t o, const channels& ch) {
   d[2] = 0;
 }
 
+// The upward normal of a height function, from its slopes measured e metres either side.
+template <class Height>
+void normalOf(Height&& height, float x, float z, float e, float& nx, float& ny, float& nz) {
+  float gx = (height(x + e, z) - height(x - e, z)) / (2 * e);
+  float gz = (height(x, z + e) - height(x, z - e)) / (2 * e);
+  float n = std::sqrt(gx * gx + gz * gz + 1);
+  nx = -gx / n;
+  ny = 1 / n;
+  nz = -gz / n;
+}
+
 // Ground to ink: which blocks print at each pixel of a land or water layer.
 channels groundInks(const scene& s, const camera& cam, float z, float x, float h, bool wet, const lights& sun,
                     float* slopeOut, const float* rockNormal) {
@@ -106,36 +117,20 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     nz = rockNormal[2];
     slope = std::acos(std::clamp(ny, -1.0f, 1.0f)) * DEG;
   } else if (!wet) {
-    float gx = (groundAt(s, x + e, z, foot) - groundAt(s, x - e, z, foot)) / (2 * e);
-    float gz = (groundAt(s, x, z + e, foot) - groundAt(s, x, z - e, foot)) / (2 * e);
-    float n = std::sqrt(gx * gx + gz * gz + 1);
-    nx = -gx / n;
-    ny = 1 / n;
-    nz = -gz / n;
+    normalOf([&](float px, float pz) { return groundAt(s, px, pz, foot); }, x, z, e, nx, ny, nz);
     slope = std::acos(ny) * DEG;
   }
   *slopeOut = slope;
   if (!s.canyon && !wet) {
     // high country is shaded by its forms at the scale of a ridge or a buttress, not by every
     // rib and hummock, which would stripe and marble the tones
-    float ef = std::max(e, 40.0f);
-    float gx = (coarseGroundAt(s, x + ef, z) - coarseGroundAt(s, x - ef, z)) / (2 * ef);
-    float gz = (coarseGroundAt(s, x, z + ef) - coarseGroundAt(s, x, z - ef)) / (2 * ef);
-    float n = std::sqrt(gx * gx + gz * gz + 1);
-    nx = -gx / n;
-    ny = 1 / n;
-    nz = -gz / n;
+    normalOf([&](float px, float pz) { return coarseGroundAt(s, px, pz); }, x, z, std::max(e, 40.0f), nx, ny, nz);
   }
   if (s.canyon && !rockNormal && !wet) {
     // canyon walls are shaded by their whole form, not bed by bed: the steps of the beds
     // would cut the shade into sawteeth
     float ef = std::max(s.ground.cell, foot * 4);  // no finer than the grid, whose cells would ripple the shade
-    float gx = (formAt(s, x + ef, z) - formAt(s, x - ef, z)) / (2 * ef);
-    float gz = (formAt(s, x, z + ef) - formAt(s, x, z - ef)) / (2 * ef);
-    float n = std::sqrt(gx * gx + gz * gz + 1);
-    nx = -gx / n;
-    ny = 1 / n;
-    nz = -gz / n;
+    normalOf([&](float px, float pz) { return formAt(s, px, pz); }, x, z, ef, nx, ny, nz);
   }
   for (int i = 0; i < 3; i++) {
     const float* L = sun.dir[i];
