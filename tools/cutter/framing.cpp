@@ -92,14 +92,17 @@ std::vector<float> chooseCuts(const scene& s, const camera& cam, int count, floa
   // cumulative share of the set's area shown by ground nearer than each bin's far edge
   std::vector<double> nearer(BINS, 0);
   double total = 0;
-  int first = -1;
+  int first = -1, firstBeyond = -1;
+  auto lnAt = [&](int b) { return lnNear + (lnFar - lnNear) * (b + 1.0f) / BINS; };
+  float ledgesBack = 0;
+  for (const ledge& l : s.ledges) ledgesBack = std::max(ledgesBack, l.zBack * 1.2f);
   for (int b = 0; b < BINS; b++) {
     area[b] /= static_cast<double>(probes) * cam.H;
     total += area[b];
     nearer[b] = total;
     if (first < 0 && area[b] > 0) first = b;
+    if (firstBeyond < 0 && area[b] > 0 && std::exp(lnAt(b)) > ledgesBack) firstBeyond = b;
   }
-  auto lnAt = [&](int b) { return lnNear + (lnFar - lnNear) * (b + 1.0f) / BINS; };
   float lnFirst = first < 0 ? lnNear : lnAt(first), lnSeen = std::log(std::min(s.zFar, farthestSeen));
   auto measure = [&](int b) {
     double byArea = total > 0 ? nearer[b] / total : 0;
@@ -167,7 +170,9 @@ std::vector<float> chooseCuts(const scene& s, const camera& cam, int count, floa
     lastShare = best < 0 ? lastShare : nearer[best];
   }
   *farOut = std::min(s.zFar, farthestSeen * 1.02f);
-  *firstOut = std::exp(lnFirst);
+  // the tone stops start at the nearest ground behind the ledges that frame the print: the
+  // ledges print in the nearest ink, and the view's own ground keeps the whole ramp of tone
+  *firstOut = firstBeyond < 0 ? std::exp(lnFirst) : std::exp(lnAt(firstBeyond));
   return cuts;
 }
 

@@ -163,10 +163,12 @@ cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool u
   int groundLayers = v.layers - (clouds ? 1 : 0);
   float zFar = s.zFar, zFirst = s.zNear;
   std::vector<float> cuts = chooseCuts(s, cam, groundLayers - 1, &zFar, &zFirst);
-  // distances of the tone stops: tau 0 at the nearest ground the eye sees, 1 at the farthest,
+  // distances of the tone stops: tau 0 at the nearest ground the eye sees behind the ledges
+  // that frame the print (they print in the nearest ink), 1 at the farthest,
   // so that the foreground deepens toward the print's foot rather than printing as one dark
-  // mass (the upright twin prints with the same tone as the wide view)
-  zFirst = std::min(zFirst, cuts[0] * 0.8f);
+  // mass (the upright twin prints with the same tone as the wide view). Without a ledge the
+  // nearest layer is all foreground, and its tone starts inside it.
+  if (s.ledges.empty()) zFirst = std::min(zFirst, cuts[0] * 0.8f);
   for (int i = 0; i < 5; i++) out.tone[i] = sharedTone ? sharedTone[i] : std::round(zFirst * std::pow(zFar / zFirst, i / 4.0f));
   lights sun = sunLights();
   std::vector<band> nearFirst;
