@@ -123,8 +123,9 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
   *slopeOut = slope;
   if (!s.canyon && !wet) {
     // high country is shaded by its forms at the scale of a ridge or a buttress, not by every
-    // rib and hummock, which would stripe and marble the tones
-    normalOf([&](float px, float pz) { return coarseGroundAt(s, px, pz); }, x, z, std::max(e, 40.0f), nx, ny, nz);
+    // rib and hummock, which would stripe and marble the tones; and the farther, the simpler
+    normalOf([&](float px, float pz) { return coarseGroundAt(s, px, pz); }, x, z, std::max({e, 40.0f, 0.02f * z}), nx, ny, nz);
+    slope = std::acos(ny) * DEG;  // its rock and snow follow the same forms
   }
   if (s.canyon && !rockNormal && !wet) {
     // canyon walls are shaded by their whole form, not bed by bed: the steps of the beds
@@ -152,8 +153,11 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
   } else {
     float jag = 6 * fbm(x / 260, z / 260, 3, s.seed + 21);
     ch.cliff = smooth01(37, 43, slope + jag);
+    // snow lies by the large form: tested on the fine ground, the snowline would break into a
+    // marbling of patches over every hummock of a plateau that stands near it
     float line = s.snowline + 220 * fbm(x / 1400, z / 1400, 3, s.seed + 22);
-    ch.snowWater = smooth01(line - 25, line + 25, h) * smooth01(47, 41, slope + jag);
+    float formH = coarseGroundAt(s, x, z);
+    ch.snowWater = smooth01(line - 25, line + 25, formH) * smooth01(47, 41, slope + jag);
     float treeline = s.treeline + 120 * fbm(x / 600, z / 600, 3, s.seed + 4);
     ch.talus = smooth01(24, 29, slope + jag) * (1 - ch.cliff) * smooth01(treeline - 40, treeline + 60, h);
   }

@@ -64,7 +64,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   }
   fields.z.assign(pixels, 1e9f);
   fields.toned.assign(pixels, 0);
-  std::vector<float> blocks[3];  // cliff, talus, snow or water, before the trees stand over them
+  std::vector<float> blocks[4];  // cliff, talus, snow or water, forest: before the trees stand over them
   for (auto& v : blocks) v.assign(pixels, 0);
   for (int c = 0; c < W; c++) {
     // rows above the ground repeat the top ground row, so that filtering at the outline
@@ -98,7 +98,10 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
           cached.tau = std::clamp(tauOf(std::max(z, tone[0]), tone), tauLow, tauHigh);
           if (!L.wet[k]) {
             float treePx = 15 * cam.f / z;
-            cached.veg = forestCover(s, L.x[k], z, L.h[k], slope) * smooth01(10, 8, treePx);
+            // forest too small to plant tree by tree is a mass whose edge follows the large
+            // forms: on the fine ground its treeline would marble into blotches
+            float vegH = treePx < 10 ? coarseGroundAt(s, L.x[k], z) : L.h[k];
+            cached.veg = forestCover(s, L.x[k], z, vegH, slope) * smooth01(10, 8, treePx);
           }
           if (waterCode != 1 && L.wet[k]) {
             // a layer that prints no water shows a pool as the hollow it fills, in shade at
@@ -114,6 +117,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
         blocks[0][o] = ch.cliff;
         blocks[1][o] = ch.talus;
         blocks[2][o] = ch.snowWater;
+        blocks[3][o] = ch.veg;
         fields.toned[o] = ch.toned;
         for (int i = 0; i < 3; i++) {
           fields.lit[i][o] = ch.lit[i];
@@ -139,14 +143,16 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   }
   // the shade in flat tones, then the trees' own shade laid over it
   cutShadeTones(fields, W, b.h, s.canyon ? 2 : 6, shade);
-  // high country's snowfields and rock bands simplified into clean shapes, not a marbling of
-  // every hollow of the ground
+  // high country's snowfields, rock bands and distant forest simplified into clean shapes, not
+  // a marbling of every hollow of the ground
   if (!s.canyon)
     for (auto& v : blocks) cutCleanShapes(v, fields.z, fields.toned, W, b.h, 8);
   for (size_t o = 0; o < pixels; o++) {
     float tree = trees.cover[o];
-    if (!s.canyon)
+    if (!s.canyon) {
       for (int i = 0; i < 3; i++) b.img[1][o * 3 + i] = level65(blocks[i][o] * (1 - tree));
+      b.img[3][o * 3] = level65(tree > 0 ? std::max(blocks[3][o], trees.veg[o]) : blocks[3][o]);
+    }
     const float treeShade[3] = {trees.shadeLeft[o], 0, trees.shadeRight[o]};
     for (int i = 0; i < 3; i++) b.img[2][o * 3 + i] = level65(mixf(shade[i][o], treeShade[i], tree));
   }

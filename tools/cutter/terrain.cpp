@@ -329,14 +329,16 @@ float terrace(float h, float bed) {
   return mixf(h, stepped, 0.9f);
 }
 
-// How far the granite monolith stands above the ground at (x, z): its front a sheer wall that
-// curves back at either end, ribbed where slabs have peeled off; its crown a dome that falls
-// away behind the face.
+// How far the granite monolith stands above the ground at (x, z): its front two sheer walls
+// meeting in a prow a little left of its middle, so that at noon one wall takes the light and
+// the other turns away from it (the face's form in two flat tones, not a ribbed screen of
+// stripes); its crown a dome that falls away behind the face.
 float monolith(const scene& s, float x, float z) {
   if (s.faceTop <= 0) return 0;
   float u = (x - s.faceX) / s.faceHalf;
   if (std::fabs(u) > 1.2f) return 0;
-  float front = s.faceZ + 320 * u * u + 70 * fbm(x / 260, 3.1f, 3, s.seed + 41) + 25 * gradientNoise(x / 60, 1.7f, s.seed + 42);
+  float prow = std::fabs(u + 0.15f);
+  float front = s.faceZ + 0.8f * s.faceHalf * prow + 40 * fbm(x / 900, 3.1f, 2, s.seed + 41);
   float back = z - front;
   if (back < -20) return 0;
   float crown = 1 - 0.45f * u * u + 0.06f * ridged(x / 500, 2.3f, 3, s.seed + 43);
