@@ -120,6 +120,13 @@ float coarseGroundAt(const scene& s, float x, float z);
 float ledgeAt(const ledge& l, const scene& s, float x, float z);
 float ledgesAt(const scene& s, float x, float z);
 float ledgesTop(const scene& s);
+// The ledge whose rock the ground at (x, z), height h, is, or null.
+const ledge* ledgeHit(const scene& s, float x, float z, float h);
+struct ledgeFace {
+  float normal[3];  // the facet's plane, for its tone under each hour's light
+  float crack;      // how much of a crack's key line covers the point
+};
+ledgeFace ledgeFacet(const ledge& l, const scene& s, float a, float e, float f);
 float archDistance(const arch& a, float x, float y, float z);
 scene makeScene(motif kind);
 camera makeCamera(const scene& s, bool upright);

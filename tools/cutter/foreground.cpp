@@ -57,3 +57,90 @@ float ledgesTop(const scene& s) {
   for (const ledge& l : s.ledges) top = std::max(top, s.eyeH + std::fabs(l.crest) * 1.5f * l.zFront * 1.3f + 30);
   return top;
 }
+
+const ledge* ledgeHit(const scene& s, float x, float z, float h) {
+  const ledge* best = nullptr;
+  float top = -1e8f;
+  for (const ledge& l : s.ledges) {
+    float lh = ledgeAt(l, s, x, z);
+    if (lh > top) top = lh, best = &l;
+  }
+  // the ground's fine relief may stand a little over the ledge, and the ledge its own above it
+  if (!best || h > top + 2 || top < coarseGroundAt(s, x, z) - 0.01f) return nullptr;
+  return best;
+}
+
+namespace {
+
+// The nearest and next nearest points of a jittered grid to (u, v), for a facet pattern.
+struct cellPair {
+  int i1, j1, i2, j2;
+  float edge;  // distance from (u, v) to the line between the two cells, in grid units
+};
+
+cellPair nearestCells(float u, float v, uint32_t seed) {
+  int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
+  float d1 = 1e9f, d2 = 1e9f;
+  float p1[2] = {0, 0}, p2[2] = {0, 0};
+  cellPair c{0, 0, 0, 0, 0};
+  for (int j = iv - 1; j <= iv + 1; j++)
+    for (int i = iu - 1; i <= iu + 1; i++) {
+      float px = i + 0.15f + 0.7f * hash01(i, j, seed), py = j + 0.15f + 0.7f * hash01(i, j, seed + 1);
+      float d = (px - u) * (px - u) + (py - v) * (py - v);
+      if (d < d1) {
+        d2 = d1, p2[0] = p1[0], p2[1] = p1[1], c.i2 = c.i1, c.j2 = c.j1;
+        d1 = d, p1[0] = px, p1[1] = py, c.i1 = i, c.j1 = j;
+      } else if (d < d2) {
+        d2 = d, p2[0] = px, p2[1] = py, c.i2 = i, c.j2 = j;
+      }
+    }
+  float ex = p2[0] - p1[0], ey = p2[1] - p1[1];
+  float len = std::sqrt(ex * ex + ey * ey) + 1e-6f;
+  float mx = 0.5f * (p1[0] + p2[0]), my = 0.5f * (p1[1] + p2[1]);
+  c.edge = std::fabs((mx - u) * ex + (my - v) * ey) / len;
+  return c;
+}
+
+}  // namespace
+
+// The rock of a near ledge as a cutter cuts it, at angles (a toward the ledge's side, e above the
+// eye line) from the eye: the face below its lip and the top above it, each split into facets,
+// flat planes turned their own way so that each hour's light takes some and leaves others (a few
+// flat tones with crisp edges, never a grading); a few of the facets' edges and stretches of the
+// lip cut as broken key lines, the cracks of the rock. f is the set's focal length, for the
+// lines' width in block pixels.
+ledgeFace ledgeFacet(const ledge& l, const scene& s, float a, float e, float f) {
+  uint32_t seed = s.seed + (l.side > 0 ? 88 : 71);
+  float lip = crestAngle(l, a, seed);
+  bool top = e > lip;
+  // facets a little wider than tall, the top's flatter still, as bedded rock breaks
+  const float across = 0.13f, up = top ? 0.045f : 0.1f;
+  uint32_t cells = seed + (top ? 300 : 200);
+  cellPair c = nearestCells(a / across, e / up, cells);
+  auto rnd = [&](int k) { return hash01(c.i1 * 7 + k, c.j1, cells + 9); };
+  float n[3];
+  if (top && s.canyon) {
+    // slickrock lies in level beds: its top a few nearly flat planes
+    n[0] = 0.7f * (rnd(0) - 0.5f), n[1] = 1, n[2] = -0.15f - 0.4f * rnd(1);
+  } else if (top) {
+    // a granite crag's top is slabs tilted toward the eye, bare rock rather than meadow
+    n[0] = 1.1f * (rnd(0) - 0.5f), n[1] = 0.8f, n[2] = -0.8f - 0.4f * rnd(1);
+  } else {
+    n[0] = 1.7f * (rnd(0) - 0.5f), n[1] = 0.45f * rnd(1) - 0.1f, n[2] = -1;
+  }
+  float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  ledgeFace out{};
+  for (int i = 0; i < 3; i++) out.normal[i] = n[i] / len;
+  // a crack along some of the facets' edges, broken along its length
+  const float width = 2.2f;  // block pixels
+  float edgePx = c.edge * std::sqrt(across * up) * f;
+  int lo = std::min(c.i1 * 131 + c.j1, c.i2 * 131 + c.j2), hi = std::max(c.i1 * 131 + c.j1, c.i2 * 131 + c.j2);
+  bool cracked = hash01(lo, hi, cells + 5) < 0.35f;
+  float broken = smooth01(-0.25f, -0.05f, gradientNoise(a * 40, e * 40, cells + 6));
+  if (cracked) out.crack = clamp01(width * 0.5f + 0.5f - edgePx) * broken * 0.85f;
+  // the lip, where the face turns to the top, cut lighter and broken more
+  float lipPx = std::fabs(e - lip) * f;
+  float lipBroken = smooth01(-0.1f, 0.15f, gradientNoise(a * 25, 3.7f, seed + 7));
+  out.crack = std::max(out.crack, clamp01(width * 0.5f + 0.5f - lipPx) * lipBroken * 0.7f);
+  return out;
+}

@@ -16,7 +16,9 @@ struct layerHits {
   std::vector<float> z, x, h;
   std::vector<uint8_t> wet, filled;
   std::vector<float> rock;             // coverage by an arch standing in front of the ground
-  std::vector<float> rockNormal;       // the arch's surface normal where it shows, 3 a pixel
+  std::vector<float> rockNormal;       // the arch's or ledge's surface normal where it shows, 3 a pixel
+  std::vector<float> ledgeZ;           // on a near ledge's rock: the one distance its tones take (else 0)
+  std::vector<float> crack;            // the ledge's cracks, as key
   std::vector<float> top[SUB];        // continuous top of the ground per sub-column
   std::vector<uint8_t> cutTop;        // the top is the layer's far cut, not a crest
   struct edge { int c; float y, z, jump; };  // jump: how many times farther the ground behind is
@@ -31,6 +33,7 @@ inline float rowOf(const scene& s, const camera& cam, float h, float z) { return
 // Fir trees and junipers as a cutter shapes them: stylised and shrinking with distance.
 struct treeMarks {
   std::vector<float> veg, cover, z, shadeLeft, shadeRight;
+  std::vector<float> key;  // the outline of a framing tree, cut as key
 };
 
 treeMarks emptyTreeMarks(size_t pixels);

@@ -61,6 +61,31 @@ void placeArches(const scene& s, const camera& cam, layerHits& L, float z0, floa
   }
 }
 
+// The near ledges' rock, marked over the layer's hits: cut as rock, not as ground, so its tones
+// come from the facets of a designed face rather than the ground's relief, all at the ledge's
+// one distance (no grading from its lip back to its crest), and outlined as the arches are.
+void markLedges(const scene& s, const camera& cam, layerHits& L) {
+  const int W = cam.W;
+  L.ledgeZ.assign(static_cast<size_t>(W) * cam.H, 0);
+  L.crack.assign(L.ledgeZ.size(), 0);
+  if (s.ledges.empty()) return;
+  for (int y = 0; y < cam.H; y++)
+    for (int x = 0; x < W; x++) {
+      size_t k = static_cast<size_t>(y) * W + x;
+      if (!L.filled[k] || L.rock[k] > 0) continue;
+      const ledge* l = ledgeHit(s, L.x[k], L.z[k], L.h[k]);
+      if (!l) continue;
+      float a = l->side * (x + 0.5f - cam.vpx) / cam.f, e = (cam.vpy - (y + 0.5f)) / cam.f;
+      ledgeFace face = ledgeFacet(*l, s, a, e, cam.f);
+      float cover = 0;
+      for (const auto& t : L.top) cover += clamp01(y + 1 - t[x]);
+      L.rock[k] = std::max(cover / SUB, 0.01f);
+      for (int i = 0; i < 3; i++) L.rockNormal[k * 3 + i] = face.normal[i];
+      L.ledgeZ[k] = l->zFront;
+      L.crack[k] = face.crack;
+    }
+}
+
 }  // namespace
 
 // Where the ray through set point (px, py) meets an arch between distances z0 and z1: the
@@ -150,5 +175,6 @@ layerHits marchLayer(const scene& s, const camera& cam, float z0, float z1, bool
       }
     }
   placeArches(s, cam, L, z0, z1);
+  markLedges(s, cam, L);
   return L;
 }

@@ -51,6 +51,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   std::vector<float> key(static_cast<size_t>(W) * b.h, 0);
   cutKeyLines(L, tone, b.y0, b.h, key);
   outlineRock(L, b.y0, b.h, key);
+  for (size_t o = 0; o < key.size(); o++) key[o] = std::max(key[o], L.crack[static_cast<size_t>(b.y0) * W + o]);
   treeMarks trees = emptyTreeMarks(key.size());
   if (planted) plantTrees(s, cam, L, b.y0, b.h, zA, zB, trees);
   float tauLow = tauOf(std::max(zA, tone[0]), tone), tauHigh = tauOf(zB, tone);
@@ -95,7 +96,9 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
           float z = L.z[k], slope = 0;
           bool isRock = !L.rock.empty() && L.rock[k] > 0;
           cached = groundInks(s, cam, z, L.x[k], L.h[k], L.wet[k], sun, &slope, isRock ? &L.rockNormal[k * 3] : nullptr);
-          cached.tau = std::clamp(tauOf(std::max(z, tone[0]), tone), tauLow, tauHigh);
+          // a near ledge's rock prints at its one distance, in flat tones
+          float toneZ = L.ledgeZ[k] > 0 ? L.ledgeZ[k] : z;
+          cached.tau = std::clamp(tauOf(std::max(toneZ, tone[0]), tone), tauLow, tauHigh);
           if (!L.wet[k]) {
             float treePx = 15 * cam.f / z;
             // forest too small to plant tree by tree is a mass whose edge follows the large
@@ -113,7 +116,8 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
           cachedRow = src;
         }
         ch = cached;
-        fields.z[o] = L.z[static_cast<size_t>(src) * W + c];
+        size_t ks = static_cast<size_t>(src) * W + c;
+        fields.z[o] = L.ledgeZ[ks] > 0 ? L.ledgeZ[ks] : L.z[ks];
         blocks[0][o] = ch.cliff;
         blocks[1][o] = ch.talus;
         blocks[2][o] = ch.snowWater;
@@ -134,10 +138,12 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
         ch.talus *= keep;
         ch.snowWater *= keep;
         ch.strata *= keep;
-        if (src < 0 || r < firstFilled) ch.tau = std::clamp(tauOf(std::max(trees.z[o], tone[0]), tone), tauLow, tauHigh);
+        // a tree prints at its own distance over the sky and over ground behind it
+        if (src < 0 || r < firstFilled || trees.z[o] < fields.z[o])
+          ch.tau = std::clamp(tauOf(std::max(trees.z[o], tone[0]), tone), tauLow, tauHigh);
       }
       ch.cov = cov;
-      ch.key = key[o];
+      ch.key = std::max(key[o], trees.key[o]);
       putPixel(b, o, ch);
     }
   }
@@ -188,13 +194,16 @@ cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool u
     layerHits L = marchLayer(s, cam, start, hi, index == groundLayers - 1);
     int code = codes[codes.size() - 1 - index];
     band b = cutGroundLayer(s, cam, L, lo, hi, out.tone, code, bandEnd(cam, nearerTop), sun);
-    // the layer moves as its outline does: the median distance of its top
-    std::vector<float> topZ;
+    // the layer moves as its outline does: the median distance of its top, or of a near
+    // ledge's where one stands in it, so that the framing rock moves against what lies behind
+    std::vector<float> topZ, ledgeZ;
     for (int c = 0; c < cam.W; c += 4) {
       int r = std::clamp(static_cast<int>(L.top[SUB / 2][c]) + 2, 0, cam.H - 1);
       size_t kk = static_cast<size_t>(r) * cam.W + c;
       if (L.filled[kk]) topZ.push_back(L.z[kk]);
+      if (L.ledgeZ[kk] > 0) ledgeZ.push_back(L.ledgeZ[kk]);
     }
+    if (ledgeZ.size() >= 8) topZ.swap(ledgeZ);
     std::sort(topZ.begin(), topZ.end());
     b.depth = topZ.empty() ? std::sqrt(lo * hi) : topZ[topZ.size() / 2];
     b.depth = std::clamp(b.depth, lo, hi);

@@ -480,7 +480,7 @@ void frameView(scene& s) {
       break;
     case motif::hazard:  // the granite face, one wall over the forest, a crag at the right hand
       s.horizon = 0.69f;
-      s.ledges = {at(R, 0.3f, 0.5f, -0.3f, -0.07f, 220, 500)};
+      s.ledges = {at(R, 0.27f, 0.5f, -0.3f, -0.045f, 220, 500)};
       s.upLedges = {at(R, 0.2f, 0.33f, -0.7f, -0.32f, 220, 500)};
       s.upHorizon = 0.47f;
       s.upEyeX = -500;

@@ -90,6 +90,173 @@ float treeCover(const treeShape& t, float dx, float v) {
   return cover;
 }
 
+// The big tree that grows from a near ledge into the sky, framing the print as the twisted
+// junipers on slickrock and the firs on a granite crag do in a printmaker's foreground: drawn
+// as limbs (tapered strokes) and masses of foliage, in block pixels up from its root.
+struct limb {
+  float ax, ay, bx, by, ra, rb;  // from (a) to (b), its radius at either end
+};
+struct foliage {
+  float x, y, rx, ry;  // a mass of foliage: its middle and half sizes
+  uint32_t seed;
+};
+struct framingTree {
+  std::vector<limb> limbs;
+  std::vector<foliage> masses;
+};
+
+// A limb that sets out from (x, y) at angle `turn` from upright (toward +x), in `parts`
+// segments that wander as a wind-worn trunk does; returns where it ends.
+void growLimb(framingTree& t, float& x, float& y, float& turn, float length, float r0, float r1, int parts,
+              float wander, uint32_t seed) {
+  for (int k = 0; k < parts; k++) {
+    // the limb twists one way then back, as a juniper's does, never straight
+    turn += wander * (hash01(k, 1, seed) - 0.5f) + (k % 2 ? 0.5f : -0.5f) * wander * 0.6f;
+    float seg = length / parts * (0.8f + 0.4f * hash01(k, 2, seed));
+    float nx = x + seg * std::sin(turn), ny = y + seg * std::cos(turn);
+    t.limbs.push_back({x, y, nx, ny, mixf(r0, r1, static_cast<float>(k) / parts), mixf(r0, r1, (k + 1.0f) / parts)});
+    x = nx;
+    y = ny;
+  }
+}
+
+// A juniper of the slickrock: a short trunk twisting out over the view (dir: +1 toward +x),
+// limbs that fork from it, each ending in a flat, ragged mass of foliage, and one dead snag.
+framingTree shapeJuniper(float H, float dir, uint32_t seed) {
+  framingTree t;
+  float x = 0, y = 0, turn = dir * 0.7f;
+  growLimb(t, x, y, turn, H * 0.34f, H * 0.06f, H * 0.036f, 3, 1.1f, seed);
+  // a bare root clinging along the rock
+  float rx = 0, ry = 0, rt = -dir * 1.5f;
+  growLimb(t, rx, ry, rt, H * 0.13f, H * 0.04f, H * 0.014f, 2, 0.5f, seed + 1);
+  // a dead snag standing bare from the trunk
+  float sx = t.limbs[1].bx, sy = t.limbs[1].by, st = -dir * 0.15f;
+  growLimb(t, sx, sy, st, H * 0.36f, H * 0.016f, H * 0.004f, 3, 0.6f, seed + 2);
+  // limbs fanning out over the view and back, each ending in flat, ragged clumps of foliage
+  const float turns[4] = {dir * 1.45f, dir * 0.6f, -dir * 0.25f, -dir * 1.1f};
+  const float lengths[4] = {0.55f, 0.4f, 0.3f, 0.2f};
+  for (int b = 0; b < 4; b++) {
+    float bx = x, by = y, bt = turns[b];
+    growLimb(t, bx, by, bt, H * lengths[b], H * 0.03f, H * 0.01f, 3, 0.5f, seed + 10 + b);
+    float size = H * (0.09f + 0.06f * hash01(b, 3, seed)) * (b == 0 ? 1.3f : 1.0f);
+    // clumps of several sizes, stepped up and down, so the mass reads as foliage, not a cloud
+    for (int c = 0; c < 4; c++) {
+      float ox = (c - 1.5f) * size * (0.6f + 0.4f * hash01(b, c + 5, seed));
+      float oy = size * (0.45f * hash01(b, c + 9, seed) - 0.1f);
+      float r = size * (0.55f + 0.45f * hash01(b, c + 13, seed));
+      t.masses.push_back({bx + ox, by + oy, r, r * (0.4f + 0.15f * hash01(b, c, seed + 3)), seed + 20 + 4 * b + c});
+    }
+  }
+  return t;
+}
+
+// A fir of the high crags: a trunk standing nearly upright, tiers of drooping boughs uneven on
+// either hand, shorter toward a ragged spire; a smaller one beside it.
+framingTree shapeFirs(float H, float dir, uint32_t seed) {
+  framingTree t;
+  for (int tree = 0; tree < 2; tree++) {
+    float h = tree == 0 ? H : H * 0.55f;
+    float x0 = tree == 0 ? 0 : -dir * H * 0.22f;
+    float x = x0, y = 0, turn = dir * 0.06f;
+    growLimb(t, x, y, turn, h, h * 0.03f, h * 0.008f, 4, 0.12f, seed + 40 + tree);
+    const int tiers = tree == 0 ? 16 : 10;
+    for (int k = 0; k < tiers; k++) {
+      float v = 0.14f + 0.84f * k / (tiers - 1);
+      // dense tiers of drooping boughs, shortening to a sharp spire; one here and there short
+      float spread = h * 0.17f * std::pow(1 - v, 0.85f) + h * 0.014f;
+      // along the trunk as it grew, the last tier at its tip
+      float tx = x0 + (x - x0) * v, ty = y * v;
+      for (int hand = -1; hand <= 1; hand += 2) {
+        float grown = hash01(k, hand + tree * 5, seed + 50);
+        float reach = spread * (grown < 0.12f ? 0.45f : 0.7f + 0.55f * grown);
+        t.masses.push_back({tx + hand * reach * 0.55f, ty - reach * 0.3f, reach * 0.62f,
+                            h * 0.03f + reach * 0.16f, seed + 60 + 3 * k + hand + 17 * tree});
+      }
+    }
+  }
+  return t;
+}
+
+// Signed distance in block pixels from (px, py) to a tree's silhouette: negative inside.
+float treeDistance(const framingTree& t, float px, float py) {
+  float d = 1e9f;
+  for (const limb& l : t.limbs) {
+    float dx = l.bx - l.ax, dy = l.by - l.ay, len2 = dx * dx + dy * dy + 1e-6f;
+    float u = std::clamp(((px - l.ax) * dx + (py - l.ay) * dy) / len2, 0.0f, 1.0f);
+    float ex = px - l.ax - u * dx, ey = py - l.ay - u * dy;
+    d = std::min(d, std::sqrt(ex * ex + ey * ey) - mixf(l.ra, l.rb, u));
+  }
+  for (const foliage& m : t.masses) {
+    float ex = (px - m.x) / m.rx, ey = (py - m.y) / m.ry;
+    float r = std::sqrt(ex * ex + ey * ey);
+    // a ragged outline: tufts along the edge, the underside cut in scallops
+    float ang = std::atan2(ey, ex);
+    float ragged = 1 + 0.16f * gradientNoise(std::cos(ang) * 1.6f, std::sin(ang) * 1.6f, m.seed) +
+                   0.08f * std::sin(ang * 11 + m.seed % 7) * (ey < 0 ? 1.5f : 0.9f);
+    d = std::min(d, (r - ragged) * std::min(m.rx, m.ry));
+  }
+  return d;
+}
+
+// Draws the framing tree of each near ledge that lies in distances zA .. zB: rooted on the
+// ledge's outline where it stands high, leaning out over the view, dark and key-lined.
+void plantFramingTrees(const scene& s, const camera& cam, const layerHits& L, int y0, int rows, float zA, float zB,
+                       treeMarks& t) {
+  const int W = cam.W;
+  const float frameTop = (cam.H - cam.VH) * 0.5f, sideAngle = cam.VW * 0.5f / cam.f;
+  // one tree to a print, on its first ledge: two would stand as a pair of props
+  if (s.ledges.empty()) return;
+  {
+    const ledge& l = s.ledges[0];
+    if (l.zFront < zA || l.zFront > zB) return;
+    float outer = std::min(l.outer, sideAngle * 0.92f);
+    float a = l.inner + 0.55f * (outer - l.inner);
+    int col = std::clamp(static_cast<int>(cam.vpx + l.side * a * cam.f), 0, W - 1);
+    float rootY = L.top[SUB / 2][col];
+    if (rootY >= cam.H - 1) return;
+    uint32_t seed = s.seed + (l.side > 0 ? 401 : 402);
+    bool upright = cam.H > cam.W;
+    float H = cam.VH * (upright ? 0.27f : 0.42f);
+    H = std::min(H, rootY - frameTop - 0.1f * cam.VH);  // its crown well clear of the frame's top
+    if (H < 40) return;
+    rootY += 0.04f * H;  // rooted in a crack below the outline, not balanced on it
+    framingTree tree = s.canyon ? shapeJuniper(H, -l.side, seed) : shapeFirs(H, -l.side, seed);
+    float x0 = 1e9f, x1 = -1e9f, yTop = 0;
+    for (const limb& b : tree.limbs) {
+      x0 = std::min({x0, b.ax - b.ra, b.bx - b.rb});
+      x1 = std::max({x1, b.ax + b.ra, b.bx + b.rb});
+      yTop = std::max({yTop, b.ay + b.ra, b.by + b.rb});
+    }
+    for (const foliage& m : tree.masses) {
+      x0 = std::min(x0, m.x - 1.3f * m.rx);
+      x1 = std::max(x1, m.x + 1.3f * m.rx);
+      yTop = std::max(yTop, m.y + 1.3f * m.ry);
+    }
+    const float keyW = 2.8f;
+    int xa = std::max(0, static_cast<int>(col + x0) - 2), xb = std::min(W - 1, static_cast<int>(col + x1) + 2);
+    int ya = std::max(y0, static_cast<int>(rootY - yTop) - 2), yb = std::min(y0 + rows - 1, static_cast<int>(rootY + 0.3f * H));
+    for (int y = ya; y <= yb; y++)
+      for (int x = xa; x <= xb; x++) {
+        float px = x + 0.5f - col, py = rootY - (y + 0.5f);
+        float d = treeDistance(tree, px, py);
+        float inside = clamp01(0.5f - d);
+        if (inside <= 0) continue;
+        size_t o = static_cast<size_t>(y - y0) * W + x;
+        // a crescent lit along the edge toward the low sun (from +x at dawn, -x at dusk), the
+        // rest of the tree in shade
+        const float reach = 0.05f * H;
+        float litDawn = clamp01(0.5f + treeDistance(tree, px + reach, py + 0.4f * reach));
+        float litDusk = clamp01(0.5f + treeDistance(tree, px - reach, py + 0.4f * reach));
+        t.z[o] = std::min(t.z[o], l.zFront);
+        t.cover[o] = std::max(t.cover[o], inside);
+        t.veg[o] = std::max(t.veg[o], inside);
+        t.shadeLeft[o] = 1 - litDawn;
+        t.shadeRight[o] = 1 - litDusk;
+        t.key[o] = std::max(t.key[o], inside * clamp01(d + keyW + 0.5f));
+      }
+  }
+}
+
 }  // namespace
 
 void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, int rows, float zA, float zB,
@@ -162,6 +329,7 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
         }
     }
   }
+  plantFramingTrees(s, cam, L, y0, rows, zA, zB, t);
 }
 
 float forestCover(const scene& s, float x, float z, float h, float slopeDeg) {
@@ -173,7 +341,7 @@ float forestCover(const scene& s, float x, float z, float h, float slopeDeg) {
 
 treeMarks emptyTreeMarks(size_t pixels) {
   treeMarks t;
-  for (auto* v : {&t.veg, &t.cover, &t.shadeLeft, &t.shadeRight}) v->assign(pixels, 0);
+  for (auto* v : {&t.veg, &t.cover, &t.shadeLeft, &t.shadeRight, &t.key}) v->assign(pixels, 0);
   t.z.assign(pixels, 1e9f);
   return t;
 }
