@@ -203,7 +203,7 @@ cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool u
       if (L.filled[kk]) topZ.push_back(L.z[kk]);
       if (L.ledgeZ[kk] > 0) ledgeZ.push_back(L.ledgeZ[kk]);
     }
-    if (ledgeZ.size() >= 8) topZ.swap(ledgeZ);
+    if (index == 0 && ledgeZ.size() >= 8) topZ.swap(ledgeZ);
     std::sort(topZ.begin(), topZ.end());
     b.depth = topZ.empty() ? std::sqrt(lo * hi) : topZ[topZ.size() / 2];
     b.depth = std::clamp(b.depth, lo, hi);

@@ -124,27 +124,32 @@ void growLimb(framingTree& t, float& x, float& y, float& turn, float length, flo
 // limbs that fork from it, each ending in a flat, ragged mass of foliage, and one dead snag.
 framingTree shapeJuniper(float H, float dir, uint32_t seed) {
   framingTree t;
-  float x = 0, y = 0, turn = dir * 0.7f;
-  growLimb(t, x, y, turn, H * 0.34f, H * 0.06f, H * 0.036f, 3, 1.1f, seed);
+  float x = 0, y = 0, turn = dir * 0.8f;
+  growLimb(t, x, y, turn, H * 0.3f, H * 0.07f, H * 0.042f, 3, 1.3f, seed);
   // a bare root clinging along the rock
   float rx = 0, ry = 0, rt = -dir * 1.5f;
-  growLimb(t, rx, ry, rt, H * 0.13f, H * 0.04f, H * 0.014f, 2, 0.5f, seed + 1);
+  growLimb(t, rx, ry, rt, H * 0.13f, H * 0.045f, H * 0.014f, 2, 0.5f, seed + 1);
   // a dead snag standing bare from the trunk
   float sx = t.limbs[1].bx, sy = t.limbs[1].by, st = -dir * 0.15f;
-  growLimb(t, sx, sy, st, H * 0.36f, H * 0.016f, H * 0.004f, 3, 0.6f, seed + 2);
-  // limbs fanning out over the view and back, each ending in flat, ragged clumps of foliage
-  const float turns[4] = {dir * 1.45f, dir * 0.6f, -dir * 0.25f, -dir * 1.1f};
-  const float lengths[4] = {0.55f, 0.4f, 0.3f, 0.2f};
-  for (int b = 0; b < 4; b++) {
+  growLimb(t, sx, sy, st, H * 0.36f, H * 0.018f, H * 0.004f, 3, 0.6f, seed + 2);
+  // limbs fanning out over the view and back, each ending in ragged clumps of foliage
+  const float turns[5] = {dir * 1.6f, dir * 0.9f, dir * 0.25f, -dir * 0.45f, -dir * 1.15f};
+  const float lengths[5] = {0.52f, 0.4f, 0.42f, 0.26f, 0.17f};
+  for (int b = 0; b < 5; b++) {
     float bx = x, by = y, bt = turns[b];
-    growLimb(t, bx, by, bt, H * lengths[b], H * 0.03f, H * 0.01f, 3, 0.5f, seed + 10 + b);
-    float size = H * (0.09f + 0.06f * hash01(b, 3, seed)) * (b == 0 ? 1.3f : 1.0f);
+    growLimb(t, bx, by, bt, H * lengths[b], H * 0.032f, H * 0.01f, 3, 0.7f, seed + 10 + b);
+    float size = H * (0.08f + 0.05f * hash01(b, 3, seed)) * (b == 0 ? 1.25f : 1.0f);
     // clumps of several sizes, stepped up and down, so the mass reads as foliage, not a cloud
     for (int c = 0; c < 4; c++) {
       float ox = (c - 1.5f) * size * (0.6f + 0.4f * hash01(b, c + 5, seed));
-      float oy = size * (0.45f * hash01(b, c + 9, seed) - 0.1f);
+      float oy = size * (0.5f * hash01(b, c + 9, seed) - 0.15f);
       float r = size * (0.55f + 0.45f * hash01(b, c + 13, seed));
-      t.masses.push_back({bx + ox, by + oy, r, r * (0.4f + 0.15f * hash01(b, c, seed + 3)), seed + 20 + 4 * b + c});
+      t.masses.push_back({bx + ox, by + oy, r, r * (0.45f + 0.15f * hash01(b, c, seed + 3)), seed + 20 + 4 * b + c});
+    }
+    if (b < 2) {
+      // the long limbs carry a clump along their way too
+      const limb& mid = t.limbs[t.limbs.size() - 2];
+      t.masses.push_back({mid.ax, mid.ay + size * 0.2f, size * 0.8f, size * 0.38f, seed + 45 + b});
     }
   }
   return t;
@@ -216,7 +221,7 @@ void plantFramingTrees(const scene& s, const camera& cam, const layerHits& L, in
     if (rootY >= cam.H - 1) return;
     uint32_t seed = s.seed + (l.side > 0 ? 401 : 402);
     bool upright = cam.H > cam.W;
-    float H = cam.VH * (upright ? 0.27f : 0.42f);
+    float H = cam.VH * (upright ? 0.24f : 0.42f);
     H = std::min(H, rootY - frameTop - 0.1f * cam.VH);  // its crown well clear of the frame's top
     if (H < 40) return;
     rootY += 0.04f * H;  // rooted in a crack below the outline, not balanced on it
