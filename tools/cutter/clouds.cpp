@@ -26,7 +26,8 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
     // one large bank, the others smaller and of different sizes
     float size = k == 0 ? 0.75f + 0.25f * rnd(1) : 0.25f + 0.45f * rnd(1);
     c.half = size * 0.28f * cam.VW;
-    c.thick = (40 + 90 * size) * (0.85f + 0.3f * rnd(3)) * (cam.H > cam.W ? 1.3f : 1.0f);
+    // heaped, not drawn out: a large bank stands about a third as high as it is long
+    c.thick = (45 + 170 * size) * (0.85f + 0.3f * rnd(3)) * (cam.H > cam.W ? 1.3f : 1.0f);
     // spread across the print in shuffled slots, each bank wholly inside the print
     int slot = (k * 3 + static_cast<int>(seed % 5)) % count;
     float room = cam.VW - 2 * (c.half + 30);
@@ -35,15 +36,22 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
     float lowest = cam.vpy;
     for (int x = static_cast<int>(c.cx - c.half - reach); x <= static_cast<int>(c.cx + c.half + reach); x++)
       lowest = std::min(lowest, groundTop[std::clamp(x, 0, W - 1)]);
-    float low = lowest - 0.45f * c.thick - 40, high = skyTop + c.thick;
-    c.base = low <= high ? -1e9f : high + (low - high) * (0.15f + 0.8f * rnd(4));
+    // a low sky takes lower banks, still heaped: never much longer than twice their height
+    c.thick = std::min(c.thick, (lowest - 40 - skyTop) / 2.3f);
+    c.half = std::min(c.half, 2.6f * c.thick);
+    float low = lowest - 0.45f * c.thick - 40, high = skyTop + 1.7f * c.thick;
+    c.base = low <= high || c.thick < 25 ? -1e9f : high + (low - high) * (0.15f + 0.8f * rnd(4));
+    // a bank does not hide behind another: each stands clear of those before it
+    for (const bank& o : banks)
+      if (std::fabs(o.cx - c.cx) < 0.6f * (o.half + c.half)) c.base = -1e9f;
     c.phase = 10 * rnd(5);
     // a few lobes of very different sizes, the largest off the bank's middle
-    int lobes = 2 + static_cast<int>(4 * rnd(6));
+    // as many as the bank's length holds side by side, so that each shows as its own swell
+    int lobes = std::clamp(static_cast<int>(1.6f * c.half / c.thick + 1.5f * rnd(6)), 2, 7);
     float crown = 0.6f * (rnd(7) - 0.5f);
     for (int j = 0; j < lobes; j++) {
       float u = -0.75f + 1.5f * (j + 0.5f) / lobes + 0.6f / lobes * (hash01(k, 20 + j, seed) - 0.5f);
-      float r = (0.3f + 0.9f * hash01(k, 40 + j, seed) * hash01(k, 60 + j, seed)) * (1.25f - (u - crown) * (u - crown));
+      float r = (0.6f + 0.55f * hash01(k, 40 + j, seed) * hash01(k, 60 + j, seed)) * (1.25f - (u - crown) * (u - crown));
       c.lobes.push_back({u, r});
     }
     if (c.base > 0) banks.push_back(c);
@@ -59,7 +67,10 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
     }
     // the lobes swell from one body, a little flattened, never parting into separate domes
     float taper = std::sqrt(std::max(0.0f, 1 - u * u));
-    rise = std::min(std::max(0.8f * rise, 0.35f * taper), 1.4f * taper);
+    rise = std::min(std::max(0.8f * rise, 0.35f * taper), 1.7f * taper);
+    // each end rounded off like a lobe, never a sheer cut
+    float fromEnd = (1 - std::fabs(u)) * c.half, endR = 0.7f * c.thick;
+    if (fromEnd < endR) rise = std::min(rise, std::sqrt(endR * endR - (endR - fromEnd) * (endR - fromEnd)) / c.thick);
     *top = c.base - c.thick * rise;
     *under = c.base + 0.08f * c.thick * taper * (0.6f + 0.4f * gradientNoise(u * 2.2f, c.phase, seed + 8));
     *shadeLine = c.base - 0.3f * c.thick * taper * (0.8f + 0.4f * gradientNoise(u * 3.1f + 4, c.phase, seed + 9));

@@ -170,9 +170,10 @@ std::vector<float> chooseCuts(const scene& s, const camera& cam, int count, floa
     lastShare = best < 0 ? lastShare : nearer[best];
   }
   *farOut = std::min(s.zFar, farthestSeen * 1.02f);
-  // the tone stops start at the nearest ground behind the ledges that frame the print: the
-  // ledges print in the nearest ink, and the view's own ground keeps the whole ramp of tone
-  *firstOut = firstBeyond < 0 ? std::exp(lnFirst) : std::exp(lnAt(firstBeyond));
+  // the tone stops start a little before the nearest ground behind the ledges that frame the
+  // print: the ledges print in the nearest ink, and the view's own ground keeps the ramp of
+  // tone, its nearest ground a step into it rather than one dark mass
+  *firstOut = firstBeyond < 0 ? std::exp(lnFirst) : 0.5f * std::exp(lnAt(firstBeyond));
   return cuts;
 }
 
