@@ -49,6 +49,7 @@ struct scene {
   float zNear = 100, zFar = 30000;
   float snowline = 1e9f, treeline = -1e9f;
   float bed = 40;        // thickness of one sandstone bed, m
+  float column = 0;      // height of the canyon's column of beds, from its river up, m (0: no beds)
   float water = -1e9f;   // height of still or running water, m
   // potholes worn into the level treads of the beds, each holding a shallow pool: their size
   // and depth in metres (0 for none)

@@ -58,6 +58,21 @@ float strataLines(const scene& s, const camera& cam, float x, float z, float h) 
   return line * apart;
 }
 
+// Water as a printer cuts it: the sky's light lying on the open water in broken streaks across
+// the flow, and the banks' dark reflected along the shore; flat tones, not a gradient. Where
+// the water ink prints thin, the block under it shows: its lit flat tone in the streaks, its
+// shade along the banks.
+void waterLight(const scene& s, float x, float z, channels& ch) {
+  float open = clamp01((s.water - formAt(s, x, z)) / 4);  // 0 at the shore, 1 on open water
+  // long streaks, more of them far off, where the water mirrors more of the sky
+  float streak = fbm(x / 170, z / (6 + 0.006f * z), 2, s.seed + 29) + 0.5f * (open - 0.6f);
+  float from = 0.32f - 0.3f * smooth01(400, 3000, z);
+  float glint = smooth01(from, from + 0.04f, streak) * smooth01(0.45f, 0.55f, open);
+  float bank = smooth01(0.3f, 0.24f, open + 0.15f * fbm(x / 30, z / 30, 2, s.seed + 30));
+  ch.snowWater = 1 - 0.55f * glint - 0.4f * bank;
+  for (float& shade : ch.shade) shade = bank;
+}
+
 }  // namespace
 
 float tauOf(float z, const float tone[5]) {
@@ -142,7 +157,7 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
   }
   ch.toned = !wet;
   if (wet) {
-    ch.snowWater = 1;
+    waterLight(s, x, z, ch);
     return ch;
   }
   if (s.canyon) {

@@ -192,27 +192,38 @@ float canyonHeight(motif kind, uint32_t seed, float x, float z) {
   float n1 = fbm(x / 900, z / 900, 3, seed + 1);
   switch (kind) {
     case motif::rim: {
-      // we stand on a point of the rim; the canyon opens below, its far rim level with us
+      // we stand on a point of the rim, its edge a stone's throw ahead, broken into points and
+      // bays; the canyon opens below, its far rim level with us
       const float top = 640;
-      float nearRim = 34 + 0.3f * std::fabs(x + 120) + 30 * fbm(x / 500, 0, 3, seed + 2);
+      // (its sheer edge, too sharp for the grid, is cut where the ground is sampled: rimEdgeCut)
+      float nearRim = 140 + 0.12f * std::fabs(x) + 40 * fbm(x / 110, 0.5f, 3, seed + 2);
       // the far wall's rim is no even line: side canyons bite deep into the plateau, and the
       // spurs between them stand out into the canyon as buttresses
       float notch = smooth01(0.5f, 0.85f, ridged(x / 1300 + 0.4f * fbm(x / 2500, 3, 2, seed + 24), 7.7f, 3, seed + 25));
       float spur = smooth01(0.05f, 0.35f, fbm(x / 700, 9.1f, 2, seed + 26)) * (1 - notch);
       float farRim = 5200 + 900 * fbm(x / 3000, 5, 3, seed + 3) + 1700 * notch - 900 * spur;
       float inside = std::min(z - nearRim, farRim - z);
-      float wall = std::pow(smooth01(-60, 1000, inside + 60 * n1), 0.5f);
-      float floor = 40 + 30 * fbm(x / 400, z / 400, 2, seed + 4);
-      float h = top - (top - floor) * wall;
-      // temples and buttes standing inside the canyon
-      float temple = smooth01(0.18f, 0.32f, fbm(x / 1300, z / 1300, 3, seed + 5)) * smooth01(500, 1100, inside);
-      h = std::max(h, top * (0.55f + 0.3f * smooth01(0.3f, 0.5f, n1)) * temple);
+      // the walls come down to a broad platform, and the inner gorge winds through it
+      // spurs run out from both walls between the side canyons, stepping down bed by bed
+      float ridge = smooth01(0.55f, 0.92f, ridged(x / 700 + 0.25f * fbm(x / 900, z / 900, 2, seed + 30), 3.3f, 2, seed + 31));
+      float wall = std::pow(smooth01(0, 1100 + 1900 * ridge, inside + 60 * n1 * smooth01(0, 300, inside)), 0.5f);
+      float platform = 175 + 25 * fbm(x / 400, z / 400, 2, seed + 4);
+      // the rim's cap breaks off sheer at its edge, on both sides of the canyon
+      const float cap = 45;
+      float h = top - cap * smooth01(-3, 3, inside) - (top - cap - platform) * wall;
+      float gorgeZ = 0.5f * (nearRim + farRim) + 500 * std::sin(x / 1100 + 0.7f) + 200 * fbm(x / 600, 2.2f, 2, seed + 28);
+      float gorge = smooth01(320, 90, std::fabs(z - gorgeZ) + 60 * n1);
+      h -= (platform - 30) * std::sqrt(gorge) * smooth01(300, 700, inside);
+      // temples and buttes standing inside the canyon, each of its own height
+      float temple = smooth01(0.1f, 0.26f, fbm(x / 1100, z / 1100, 3, seed + 5)) * smooth01(450, 1000, inside);
+      h = std::max(h, top * (0.5f + 0.38f * smooth01(0.2f, 0.55f, n1)) * temple);
       // side canyons cut into the far plateau; mesas on it far off
       float side = smooth01(0.72f, 0.86f, ridged(x / 2600, z / 2600, 3, seed + 6, 1.2f)) * smooth01(-200, 200, -inside);
       h -= 260 * side * smooth01(5000, 6000, z);
       float mesa = smooth01(0.22f, 0.3f, fbm(x / 3500, z / 3500, 3, seed + 7)) * smooth01(9000, 12000, z);
       // slickrock ledges on the rim we stand on
-      h += 18 * smooth01(-0.1f, 0.4f, fbm(x / 160, z / 160, 3, seed + 19)) * smooth01(200, 0, inside + 200);
+      float slab = fbm(x / 30, z / 22, 3, seed + 19);
+      h += (3 * smooth01(-0.05f, 0.0f, slab) + 3 * smooth01(0.3f, 0.35f, slab)) * smooth01(0, -20, z - nearRim);
       return h + 330 * mesa;
     }
     case motif::valley:
@@ -247,7 +258,11 @@ float canyonHeight(motif kind, uint32_t seed, float x, float z) {
       float butte = smooth01(1100, 1000, d);
       float towers = smooth01(0.55f, 0.7f, ridged(x / 220, z / 160, 3, seed + 12)) * smooth01(1000, 850, d);
       float plain = 22 + 10 * fbm(x / 400, z / 400, 2, seed + 13);
-      plain += 40 * smooth01(0.05f, 0.4f, fbm(x / 240, z / 240, 3, seed + 21)) * smooth01(1400, 250, z);
+      // slickrock swells out on the plain, none right under the eye, where one would fill the
+      // print with a blank dome; near us low slabs of it, their edges catching the light
+      plain += 40 * smooth01(0.05f, 0.4f, fbm(x / 240, z / 240, 3, seed + 21)) * smooth01(1400, 250, z) * smooth01(200, 700, z);
+      float slab = fbm(x / 70, z / 45, 3, seed + 22);
+      plain += (4 * smooth01(-0.02f, 0.02f, slab) + 4 * smooth01(0.22f, 0.26f, slab)) * smooth01(900, 300, z);
       float far = smooth01(0.2f, 0.28f, fbm(x / 3000, z / 3000, 3, seed + 14)) * smooth01(7000, 10000, z);
       float lake = smooth01(0.05f, 0.2f, fbm(x / 2500, z / 2500, 3, seed + 23)) * smooth01(8000, 11000, z);
       return std::max({plain - 30 * lake, 300 * butte + 160 * towers, 420 * far});
@@ -276,6 +291,14 @@ scene canyonScene(motif kind, uint32_t seed) {
   s.zFar = 28000;
   s.detail = 1.0f;
   s.bed = kind == motif::rim ? 55 : 34;
+  // the column of beds tops out at the rim or mesa top that each view's walls rise to
+  switch (kind) {
+    case motif::rim: s.column = 640; break;
+    case motif::river: s.column = 430; break;
+    case motif::valley:
+    case motif::night: s.column = 440; break;
+    default: s.column = 300; break;
+  }
   s.datum = 1500;
   fillField(s.ground, -16000, 0, 32000, [&](float x, float z) { return canyonHeight(kind, seed, x, z); });
   float eyeAbove = 30;
@@ -321,12 +344,73 @@ scene canyonScene(motif kind, uint32_t seed) {
   return s;
 }
 
-// Ground beds: each bed's hard top stands as a cliff over the soft slope below it.
-float terrace(float h, float bed) {
-  float k = std::floor(h / bed);
-  float u = h / bed - k;
-  float stepped = (k + std::pow(u, 6.0f)) * bed;
-  return mixf(h, stepped, 0.9f);
+// How each unit of the canyon's rock weathers: a hard bed stands as a sheer face with a bench
+// on its top where the soft rock above has worn back; a soft one lies as a slope of its own
+// rubble; thin beds of both, interleaved, as a ledgy slope of small steps; the soft rock over a
+// hard one as a broad platform; the basement of the inner gorge steepening to its top, with room
+// at its foot for a river.
+enum class weathers { cliff, slope, ledges, platform, gorge };
+
+struct unit {
+  float share;  // of the column's height
+  weathers how;
+};
+
+// The column from the river up, as the walls of a great canyon stand: the inner gorge, a thin
+// cliff under a broad platform, a ledgy slope, the thick cliff, a long ledgy red slope, a red
+// slope, the pale cliff, a ledgy slope and the rim's cap. A few thick cliffs with thin ledges
+// and slopes between them, never an even stair.
+constexpr unit COLUMN[] = {{0.13f, weathers::gorge},  {0.05f, weathers::cliff}, {0.09f, weathers::platform},
+                           {0.05f, weathers::ledges}, {0.16f, weathers::cliff}, {0.15f, weathers::ledges},
+                           {0.09f, weathers::slope},  {0.13f, weathers::cliff}, {0.06f, weathers::ledges},
+                           {0.09f, weathers::cliff}};
+constexpr int UNITS = sizeof(COLUMN) / sizeof(COLUMN[0]);
+
+// Where the ground stands within one unit, from how far up it lies in the smooth form (both 0 at
+// the unit's foot, 1 at its top); `k` picks a ledgy unit's own steps.
+float weather(weathers how, float t, uint32_t k) {
+  switch (how) {
+    case weathers::cliff: {
+      // the face over four fifths of the rise, the bench above it
+      float f = std::min(t / 0.8f, 1.0f);
+      return 1 - std::pow(1 - f, 3.0f) * 0.97f - 0.03f * (1 - t);
+    }
+    case weathers::slope: return t;
+    case weathers::ledges: {
+      // three to five small steps, each its own height
+      int n = 3 + static_cast<int>(hash01(static_cast<int>(k), 11, 0x1ED6E5u) * 2.99f);
+      float u = t * n;
+      float i = std::min(std::floor(u), static_cast<float>(n - 1));
+      float step = u - i;
+      return (i + mixf(step, 1 - std::pow(1 - step, 3.0f), 0.75f)) / n;
+    }
+    case weathers::platform: return 1 - std::pow(1 - t, 2.2f);
+    case weathers::gorge: return std::pow(t, 1.3f);
+  }
+  return t;
+}
+
+// Ground beds: the smooth form's height re-shaped unit by unit through the column of beds, which
+// repeats above its top with each unit a little thicker or thinner.
+float terrace(float h, float column, uint32_t seed) {
+  if (column <= 0 || h <= 0) return h;
+  float c = std::floor(h / column);
+  int cycle = static_cast<int>(c);
+  float shares[UNITS], total = 0;
+  for (int i = 0; i < UNITS; i++) {
+    shares[i] = COLUMN[i].share * (cycle == 0 ? 1.0f : 0.7f + 0.6f * hash01(cycle, i, seed + 71));
+    total += shares[i];
+  }
+  float u = (h / column - c) * total, foot = 0;
+  for (int i = 0; i < UNITS; i++) {
+    if (u <= foot + shares[i] || i == UNITS - 1) {
+      float t = std::clamp((u - foot) / shares[i], 0.0f, 1.0f);
+      float at = foot + shares[i] * weather(COLUMN[i].how, t, static_cast<uint32_t>(cycle * UNITS + i));
+      return mixf(h, (c + at / total) * column, 0.92f);
+    }
+    foot += shares[i];
+  }
+  return h;
 }
 
 // How far the granite monolith stands above the ground at (x, z): its front two sheer walls
@@ -347,6 +431,19 @@ float monolith(const scene& s, float x, float z) {
   return s.faceTop * crown * fall * sides * smooth01(-10, 10, back);
 }
 
+// The rim at our feet, whose edge breaks off sheer a stone's throw ahead in points and bays:
+// the highest the ground may stand at (x, z), from the rim's top over the edge and down the cap
+// cliff to the slope below it. The grid is too coarse to hold so sharp an edge.
+float rimEdgeCut(const scene& s, float x, float z) {
+  if (s.kind != motif::rim) return 1e9f;
+  float edge = 78 + 0.1f * std::fabs(x) + 40 * fbm(x / 70, 0.5f, 3, s.seed + 32) + 18 * fbm(x / 20, 1.5f, 2, s.seed + 33) +
+               6 * fbm(x / 6, 2.5f, 2, s.seed + 34);
+  const float top = 640 + 20, cap = 70;
+  if (z > edge + 160) return 1e9f;
+  // a little beyond the edge, hidden under it, the cut gives way to the canyon's own walls
+  return top - cap * smooth01(edge - 1, edge + 1, z) - 0.9f * std::max(0.0f, z - edge) + 3000 * smooth01(edge + 60, edge + 140, z);
+}
+
 }  // namespace
 
 // The large form of the ground alone, without its beds or fine relief.
@@ -359,8 +456,8 @@ namespace {
 float formedGroundAt(const scene& s, float x, float z) {
   float h = sampleField(s.ground, x, z);
   // the beds are cut first, so that fine relief does not fray their cliffs
-  if (s.canyon) h = terrace(h, s.bed);
-  return h + monolith(s, x, z);
+  if (s.canyon) h = terrace(h, s.column, s.seed);
+  return std::min(h, rimEdgeCut(s, x, z)) + monolith(s, x, z);
 }
 
 }  // namespace
@@ -501,10 +598,11 @@ void frameView(scene& s) {
       s.upLedges = {at(L, 0.1f, 0.2f, -0.6f, -0.25f, 60, 160)};
       s.upHorizon = 0.42f;
       break;
-    case motif::castle:  // the castle butte alone on the plain, a ledge at the left
-      s.ledges = {at(L, 0.3f, 0.5f, -0.35f, -0.05f, 80, 220)};
+    case motif::castle:  // the castle butte alone on the plain, a ledge at the right
+      // at the right hand, so that its shadow in the low sun from the left falls out of the print
+      s.ledges = {at(R, 0.3f, 0.5f, -0.35f, -0.05f, 80, 220)};
       // the upright print stands back far enough to hold the whole butte
-      s.upLedges = {at(L, 0.2f, 0.36f, -0.8f, -0.36f, 80, 220)};
+      s.upLedges = {at(R, 0.2f, 0.36f, -0.8f, -0.36f, 80, 220)};
       s.upHorizon = 0.42f;
       s.upEyeX = 150;
       s.upFocal = 1300;
