@@ -107,16 +107,19 @@ void outlineRock(const layerHits& L, int y0, int rows, std::vector<float>& key) 
 }
 
 // A hairline of bare paper where the cliff block meets the flat below or above it, as where
-// two blocks of a white-line print do not quite meet; never across a key line, and only along
-// a run long enough to read as a line, not as a row of dashes.
+// two blocks of a white-line print do not quite meet; never across a key line, never on the
+// nearest ground, and only along a run long enough to read as a line, not as a row of dashes.
 void cutHairlines(band& b, int W) {
   constexpr uint8_t NEUTRAL = 128, HAIRLINE = 48;
   constexpr int SHORTEST = 14;  // block pixels
+  constexpr uint8_t NEAREST_TAU = 40;  // the tone channel's value below which ground is nearest
   std::vector<uint8_t> mark(static_cast<size_t>(W) * b.h, 0);
   for (int r = 1; r < b.h; r++)
     for (int c = 1; c + 1 < W; c++) {
       size_t o = static_cast<size_t>(r) * W + c, up = o - W;
       if (b.img[0][o * 3 + 2] != NEUTRAL || b.img[0][o * 3] < 252) continue;
+      // not on the nearest ground, printed darkest: there bare paper reads as a scratch
+      if (b.img[0][o * 3 + 1] < NEAREST_TAU) continue;
       int here = b.img[1][o * 3], above = b.img[1][up * 3];
       bool edge = (here >= 128) != (above >= 128);
       bool along = (b.img[1][(o - 1) * 3] >= 128) != (b.img[1][(up - 1) * 3] >= 128) ||
