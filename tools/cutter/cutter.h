@@ -117,6 +117,7 @@ int hourIndex(const std::string& hour);
 
 float groundAt(const scene& s, float x, float z, float foot, bool* wet = nullptr);
 float formAt(const scene& s, float x, float z);
+float washAt(const scene& s, float x, float z);
 float coarseGroundAt(const scene& s, float x, float z);
 float ledgeAt(const ledge& l, const scene& s, float x, float z);
 float ledgesAt(const scene& s, float x, float z);

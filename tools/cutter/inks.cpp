@@ -165,6 +165,8 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     ch.cliff = smooth01(44, 52, slope + jag);
     ch.talus = smooth01(16, 24, slope + jag) * (1 - ch.cliff);
     ch.strata = strataLines(s, cam, x, z, h) * std::max(ch.cliff, ch.talus * 0.7f);
+    // a dry wash's sand prints in the pale block: a road of light down the valley
+    ch.snowWater = 0.7f * washAt(s, x, z) * (1 - ch.cliff) * (1 - ch.talus);
   } else {
     float jag = 6 * fbm(x / 260, z / 260, 3, s.seed + 21);
     ch.cliff = smooth01(37, 43, slope + jag);

@@ -446,6 +446,27 @@ float rimEdgeCut(const scene& s, float x, float z) {
 
 }  // namespace
 
+// How far (x, z) lies in the sandy bed of the dry wash that winds down the valley toward the
+// eye: 1 in the bed, 0 on its banks and beyond; none on a mesa or a butte. Too narrow for the
+// grid, it is cut where the ground is sampled.
+float washAt(const scene& s, float x, float z) {
+  if (s.kind != motif::valley && s.kind != motif::night) return 0;
+  float valley = 500 * std::sin(z / 3100 + (s.kind == motif::night ? 2.0f : 0.0f));
+  float bend = valley + 25 * fbm(x / 80, z / 80, 2, s.seed + 35);
+  if (s.kind == motif::valley) {
+    // near us it winds down the middle of the print, between the slickrock humps; far off it
+    // follows the valley's own bends
+    float far = smooth01(1500, 5000, z);
+    bend += (1 - far) * (0.08f * z * std::sin(z / 500) - 0.03f * z - valley);
+  } else {
+    // by night it swings in from the right through the ledges below the eye
+    bend += 170 * std::sin(z / 900 + 1) + 60 * std::sin(z / 330 + 2);
+  }
+  float half = 14 + 0.01f * z + 8 * fbm(z / 260, 4.4f, 2, s.seed + 36);
+  float low = smooth01(90, 60, sampleField(s.ground, x, z));
+  return smooth01(half, half - 2, std::fabs(x - bend)) * low * smooth01(60, 160, z);
+}
+
 // The large form of the ground alone, without its beds or fine relief.
 float formAt(const scene& s, float x, float z) { return sampleField(s.ground, x, z); }
 
@@ -457,6 +478,7 @@ float formedGroundAt(const scene& s, float x, float z) {
   float h = sampleField(s.ground, x, z);
   // the beds are cut first, so that fine relief does not fray their cliffs
   if (s.canyon) h = terrace(h, s.column, s.seed);
+  h -= 2.5f * washAt(s, x, z);
   return std::min(h, rimEdgeCut(s, x, z)) + monolith(s, x, z);
 }
 
@@ -588,7 +610,7 @@ void frameView(scene& s) {
       s.upLedges = {at(L, 0.08f, 0.19f, -0.7f, -0.32f, 50, 140), at(R, 0.1f, 0.2f, -0.8f, -0.55f, 45, 120)};
       s.upHorizon = 0.34f;
       break;
-    case motif::valley:  // the valley floor under its cloud shadows, from a ledge at the left
+    case motif::valley:  // the valley floor under its cloud shadows, its pale wash winding off, from a ledge at the left
       s.ledges = {at(L, 0.3f, 0.5f, -0.4f, -0.07f, 70, 200)};
       s.upLedges = {at(L, 0.09f, 0.2f, -0.5f, -0.21f, 70, 200)};
       s.upHorizon = 0.46f;
@@ -612,10 +634,11 @@ void frameView(scene& s) {
       s.upLedges = {at(R, 0.12f, 0.22f, -0.5f, -0.216f, 55, 110)};
       s.upHorizon = 0.48f;
       break;
-    case motif::night:  // the canyon under the stars, a ledge at the left
+    case motif::night:  // the canyon under the stars, its sandy wash a road of moonlight, a ledge at the left
       s.ledges = {at(L, 0.28f, 0.5f, -0.45f, -0.1f, 110, 300)};
       s.upLedges = {at(L, 0.1f, 0.2f, -0.6f, -0.22f, 110, 300)};
-      s.upHorizon = 0.45f;
+      // high, so that the canyon and its moonlit wash fill the print rather than the sky
+      s.upHorizon = 0.37f;
       break;
   }
   // the ledges stand above the ground a column's march may stop at
