@@ -219,5 +219,6 @@ cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool u
   out.peaks = findPeaks(s, cam, want, 10, true);
   if (static_cast<int>(out.peaks.size()) < want) out.peaks = findPeaks(s, cam, want, 4, false);
   if (static_cast<int>(out.peaks.size()) < want) out.peaks = findPeaks(s, cam, want, 2, false);
+  if (static_cast<int>(out.peaks.size()) < want) out.peaks = findPeaks(s, cam, want, 1, false);
   return out;
 }
