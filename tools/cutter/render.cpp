@@ -216,9 +216,9 @@ cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool u
   if (clouds) out.layers.push_back(cutCloudLayer(cam, s.seed + 500, nearerTop));
   for (size_t i = nearFirst.size(); i-- > 0;) out.layers.push_back(std::move(nearFirst[i]));
   int want = upright ? v.peaksUp : v.peaksWide;
+  // summits standing well apart first; where too few do, ever smaller reaches
   out.peaks = findPeaks(s, cam, want, 10, true);
-  if (static_cast<int>(out.peaks.size()) < want) out.peaks = findPeaks(s, cam, want, 4, false);
-  if (static_cast<int>(out.peaks.size()) < want) out.peaks = findPeaks(s, cam, want, 2, false);
-  if (static_cast<int>(out.peaks.size()) < want) out.peaks = findPeaks(s, cam, want, 1, false);
+  for (int reach : {4, 2, 1})
+    if (static_cast<int>(out.peaks.size()) < want) out.peaks = findPeaks(s, cam, want, reach, false);
   return out;
 }

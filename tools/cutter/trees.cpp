@@ -203,63 +203,62 @@ float treeDistance(const framingTree& t, float px, float py) {
   return d;
 }
 
-// Draws the framing tree of each near ledge that lies in distances zA .. zB: rooted on the
-// ledge's outline where it stands high, leaning out over the view, dark and key-lined.
+// Draws the framing tree of the print's first near ledge, where that lies in distances
+// zA .. zB: rooted on the ledge's outline where it stands high, leaning out over the view, dark
+// and key-lined.
 void plantFramingTrees(const scene& s, const camera& cam, const layerHits& L, int y0, int rows, float zA, float zB,
                        treeMarks& t) {
   const int W = cam.W;
   const float frameTop = (cam.H - cam.VH) * 0.5f, sideAngle = cam.VW * 0.5f / cam.f;
   // one tree to a print, on its first ledge: two would stand as a pair of props
   if (s.ledges.empty()) return;
-  {
-    const ledge& l = s.ledges[0];
-    if (l.zFront < zA || l.zFront > zB) return;
-    float outer = std::min(l.outer, sideAngle * 0.92f);
-    float a = l.inner + 0.55f * (outer - l.inner);
-    int col = std::clamp(static_cast<int>(cam.vpx + l.side * a * cam.f), 0, W - 1);
-    float rootY = L.top[SUB / 2][col];
-    if (rootY >= cam.H - 1) return;
-    uint32_t seed = s.seed + (l.side > 0 ? 401 : 402);
-    bool upright = cam.H > cam.W;
-    float H = cam.VH * (upright ? 0.24f : 0.42f);
-    H = std::min(H, rootY - frameTop - 0.1f * cam.VH);  // its crown well clear of the frame's top
-    if (H < 40) return;
-    rootY += 0.04f * H;  // rooted in a crack below the outline, not balanced on it
-    framingTree tree = s.canyon ? shapeJuniper(H, -l.side, seed) : shapeFirs(H, -l.side, seed);
-    float x0 = 1e9f, x1 = -1e9f, yTop = 0;
-    for (const limb& b : tree.limbs) {
-      x0 = std::min({x0, b.ax - b.ra, b.bx - b.rb});
-      x1 = std::max({x1, b.ax + b.ra, b.bx + b.rb});
-      yTop = std::max({yTop, b.ay + b.ra, b.by + b.rb});
-    }
-    for (const foliage& m : tree.masses) {
-      x0 = std::min(x0, m.x - 1.3f * m.rx);
-      x1 = std::max(x1, m.x + 1.3f * m.rx);
-      yTop = std::max(yTop, m.y + 1.3f * m.ry);
-    }
-    const float keyW = 2.8f;
-    int xa = std::max(0, static_cast<int>(col + x0) - 2), xb = std::min(W - 1, static_cast<int>(col + x1) + 2);
-    int ya = std::max(y0, static_cast<int>(rootY - yTop) - 2), yb = std::min(y0 + rows - 1, static_cast<int>(rootY + 0.3f * H));
-    for (int y = ya; y <= yb; y++)
-      for (int x = xa; x <= xb; x++) {
-        float px = x + 0.5f - col, py = rootY - (y + 0.5f);
-        float d = treeDistance(tree, px, py);
-        float inside = clamp01(0.5f - d);
-        if (inside <= 0) continue;
-        size_t o = static_cast<size_t>(y - y0) * W + x;
-        // a crescent lit along the edge toward the low sun (from +x at dawn, -x at dusk), the
-        // rest of the tree in shade
-        const float reach = 0.05f * H;
-        float litDawn = clamp01(0.5f + treeDistance(tree, px + reach, py + 0.4f * reach));
-        float litDusk = clamp01(0.5f + treeDistance(tree, px - reach, py + 0.4f * reach));
-        t.z[o] = std::min(t.z[o], l.zFront);
-        t.cover[o] = std::max(t.cover[o], inside);
-        t.veg[o] = std::max(t.veg[o], inside);
-        t.shadeLeft[o] = 1 - litDawn;
-        t.shadeRight[o] = 1 - litDusk;
-        t.key[o] = std::max(t.key[o], inside * clamp01(d + keyW + 0.5f));
-      }
+  const ledge& l = s.ledges[0];
+  if (l.zFront < zA || l.zFront > zB) return;
+  float outer = std::min(l.outer, sideAngle * 0.92f);
+  float a = l.inner + 0.55f * (outer - l.inner);
+  int col = std::clamp(static_cast<int>(cam.vpx + l.side * a * cam.f), 0, W - 1);
+  float rootY = L.top[SUB / 2][col];
+  if (rootY >= cam.H - 1) return;
+  uint32_t seed = s.seed + (l.side > 0 ? 401 : 402);
+  bool upright = cam.H > cam.W;
+  float H = cam.VH * (upright ? 0.24f : 0.42f);
+  H = std::min(H, rootY - frameTop - 0.1f * cam.VH);  // its crown well clear of the frame's top
+  if (H < 40) return;
+  rootY += 0.04f * H;  // rooted in a crack below the outline, not balanced on it
+  framingTree tree = s.canyon ? shapeJuniper(H, -l.side, seed) : shapeFirs(H, -l.side, seed);
+  float x0 = 1e9f, x1 = -1e9f, yTop = 0;
+  for (const limb& b : tree.limbs) {
+    x0 = std::min({x0, b.ax - b.ra, b.bx - b.rb});
+    x1 = std::max({x1, b.ax + b.ra, b.bx + b.rb});
+    yTop = std::max({yTop, b.ay + b.ra, b.by + b.rb});
   }
+  for (const foliage& m : tree.masses) {
+    x0 = std::min(x0, m.x - 1.3f * m.rx);
+    x1 = std::max(x1, m.x + 1.3f * m.rx);
+    yTop = std::max(yTop, m.y + 1.3f * m.ry);
+  }
+  const float keyW = 2.8f;
+  int xa = std::max(0, static_cast<int>(col + x0) - 2), xb = std::min(W - 1, static_cast<int>(col + x1) + 2);
+  int ya = std::max(y0, static_cast<int>(rootY - yTop) - 2), yb = std::min(y0 + rows - 1, static_cast<int>(rootY + 0.3f * H));
+  for (int y = ya; y <= yb; y++)
+    for (int x = xa; x <= xb; x++) {
+      float px = x + 0.5f - col, py = rootY - (y + 0.5f);
+      float d = treeDistance(tree, px, py);
+      float inside = clamp01(0.5f - d);
+      if (inside <= 0) continue;
+      size_t o = static_cast<size_t>(y - y0) * W + x;
+      // a crescent lit along the edge toward the low sun (from +x at dawn, -x at dusk), the
+      // rest of the tree in shade
+      const float reach = 0.05f * H;
+      float litDawn = clamp01(0.5f + treeDistance(tree, px + reach, py + 0.4f * reach));
+      float litDusk = clamp01(0.5f + treeDistance(tree, px - reach, py + 0.4f * reach));
+      t.z[o] = std::min(t.z[o], l.zFront);
+      t.cover[o] = std::max(t.cover[o], inside);
+      t.veg[o] = std::max(t.veg[o], inside);
+      t.shadeLeft[o] = 1 - litDawn;
+      t.shadeRight[o] = 1 - litDusk;
+      t.key[o] = std::max(t.key[o], inside * clamp01(d + keyW + 0.5f));
+    }
 }
 
 }  // namespace
