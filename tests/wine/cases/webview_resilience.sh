@@ -17,10 +17,17 @@ ms_at() {
   grep -m 1 -E "^.{13}$1" "$log" | awk '{ split($1, t, /[:.]/); print ((t[1] * 60 + t[2]) * 60 + t[3]) * 1000 + t[4] }'
 }
 
+# This machine's monotonic clock in ms (10 ms steps). The log's times are wall-clock times, and
+# the wall clock here has been seen to step by seconds during a run: long waits are timed with this.
+uptime_ms() {
+  awk '{ printf "%d", $1 * 1000 }' /proc/uptime
+}
+
 # misbehave NAME UNTIL ENV...: saver mode with the stand-in steered by ENV and Wine's GDI trace
 # in $work/gdi.trace. Waits for arming, then (for up to 40 s) for a log line matching UNTIL,
 # takes the screenshot NAME, presses one key and waits for the end. Sets $rc (the exit status,
-# or "not armed"), $got (the log's messages) and $armed_ms (from the monitors line to "armed").
+# or "not armed"), $got (the log's messages), $armed_ms (from the monitors line to "armed") and
+# $until_ms (from seeing "armed" to seeing UNTIL, on the monotonic clock).
 misbehave() {
   local name=$1 until=$2
   shift 2
@@ -31,9 +38,12 @@ misbehave() {
   started+=("$pid")
   rc="not armed"
   armed_ms=""
+  until_ms=""
   if wait_for "$log" ' armed' 60; then
+    local seen_armed
+    seen_armed=$(uptime_ms)
     armed_ms=$(($(ms_at armed) - $(ms_at monitors)))
-    [ -z "$until" ] || wait_for "$log" "$until" 40
+    [ -z "$until" ] || { wait_for "$log" "$until" 40 && until_ms=$(($(uptime_ms) - seen_armed)); }
     sleep 1  # the window's repaint after a dropped web view
     import -display "$DISPLAY" -window root "$shots/$name.png" 2>/dev/null
     xdotool key b
@@ -129,9 +139,10 @@ while IFS='|' read -r name until steering shows lines; do
     "page process exiting"*)
       check "$name: one reload" test "$(grep -c '^0 Reload$' "$trace")" = 1 ;;
     "page never drawing")
-      waited=$(($(ms_at 'web view 0 dropped') - $(ms_at 'web view 0 ready')))
+      # ready to armed from the log (under a second), armed to dropped as this script saw it
+      waited=$(($(ms_at armed) - $(ms_at 'web view 0 ready') + ${until_ms:-0}))
       check "$name: given up 30 s after its navigation began (${waited} ms after ready)" \
-        test "$waited" -ge 29900 -a "$waited" -le 33000 ;;
+        test "$waited" -ge 29850 -a "$waited" -le 33000 ;;
   esac
 done <<'EOF'
 debugger wait asked by the user | | WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER=1 | page | web view 0 ready ; page 0: first frame ; armed
