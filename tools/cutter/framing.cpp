@@ -52,7 +52,8 @@ camera makeCamera(const scene& s, bool upright) {
 // log distance, so that every layer carries ground that shows and none is a sliver, and the
 // nearest layer holds a foreground. Within its reach a cut moves to where the least ground
 // shows right behind it: just behind crests, so that layer tops are real outlines.
-std::vector<float> chooseCuts(const scene& s, const camera& cam, int count, float* farOut, float* firstOut) {
+std::vector<float> chooseCuts(const scene& s, const camera& cam, int count, float* farOut, float* firstOut,
+                              float quartilesOut[3]) {
   constexpr int BINS = 480;
   const float lnNear = std::log(s.zNear), lnFar = std::log(s.zFar);
   std::vector<double> area(BINS, 0);
@@ -174,6 +175,13 @@ std::vector<float> chooseCuts(const scene& s, const camera& cam, int count, floa
   // print: the ledges print in the nearest ink, and the view's own ground keeps the ramp of
   // tone, its nearest ground a step into it rather than one dark mass
   *firstOut = firstBeyond < 0 ? std::exp(lnFirst) : 0.5f * std::exp(lnAt(firstBeyond));
+  // the distances within which a quarter, half and three quarters of the ground behind the
+  // ledges lie, by the area the print shows of it
+  double before = firstBeyond > 0 ? nearer[firstBeyond - 1] : 0;
+  for (int q = 0, b = std::max(firstBeyond, 0); q < 3; q++) {
+    while (b < BINS - 1 && nearer[b] - before < (q + 1) / 4.0 * (total - before)) b++;
+    quartilesOut[q] = std::exp(lnAt(b));
+  }
   return cuts;
 }
 

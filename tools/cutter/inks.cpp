@@ -58,6 +58,33 @@ float strataLines(const scene& s, const camera& cam, float x, float z, float h) 
   return line * apart;
 }
 
+// The joints of the granite face as a cutter cuts them: a few long cracks down the wall, each at
+// its own place, of its own length and weight, wandering a little and broken; far apart, so
+// that they read as the rock's own lines and never as a screen of stripes. Cut in shade, they
+// show on the wall the sun lights and are lost in the one it leaves.
+float graniteJoints(const scene& s, const camera& cam, float x, float z, float h) {
+  if (s.faceTop <= 0) return 0;
+  float u = (x - s.faceX) / s.faceHalf;
+  float front = s.faceZ + 0.8f * s.faceHalf * std::fabs(u + 0.15f);
+  if (std::fabs(u) > 1.1f || z < front - 120 || z > front + 400) return 0;
+  float up = (h - formAt(s, x, z)) / s.faceTop;  // how high on the wall, 0 at its foot
+  const float spacing = 260;
+  float wx = x + 30 * fbm(h / 260, x / 900, 2, s.seed + 46);
+  int k0 = static_cast<int>(std::floor(wx / spacing));
+  float line = 0;
+  for (int k = k0 - 1; k <= k0 + 1; k++) {
+    if (hash01(k, 11, s.seed + 47) > 0.6f) continue;
+    float place = (k + 0.15f + 0.7f * hash01(k, 12, s.seed + 48)) * spacing;
+    float from = 0.05f + 0.45f * hash01(k, 13, s.seed + 49), to = from + 0.3f + 0.5f * hash01(k, 14, s.seed + 50);
+    float half = 0.45f + 0.7f * hash01(k, 15, s.seed + 51);  // half width in block pixels
+    float off = std::fabs(wx - place) * cam.f / z;
+    float along = smooth01(from, from + 0.06f, up) * smooth01(to, to - 0.1f, up);
+    float broken = smooth01(-0.35f, -0.1f, gradientNoise(h / 90, k * 2.3f, s.seed + 52));
+    line = std::max(line, (1 - smooth01(half, half + 0.8f, off)) * along * broken);
+  }
+  return line;
+}
+
 // Water as a printer cuts it: the sky's light lying on the open water in broken streaks across
 // the flow, and the banks' dark reflected along the shore; flat tones, not a gradient. Where
 // the water ink prints thin, the block under it shows: its lit flat tone in the streaks, its
@@ -74,10 +101,6 @@ void waterLight(const scene& s, float x, float z, channels& ch) {
 }
 
 }  // namespace
-
-float tauOf(float z, const float tone[5]) {
-  return clamp01(std::log(z / tone[0]) / std::log(tone[4] / tone[0]));
-}
 
 lights sunLights() {
   // dawn and dusk light comes low from either side, so that what stands throws long shadows
@@ -170,6 +193,7 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
   } else {
     float jag = 6 * fbm(x / 260, z / 260, 3, s.seed + 21);
     ch.cliff = smooth01(37, 43, slope + jag);
+    ch.crack = graniteJoints(s, cam, x, z, h) * ch.cliff;
     // snow lies by the large form: tested on the fine ground, the snowline would break into a
     // marbling of patches over every hummock of a plateau that stands near it
     float line = s.snowline + 220 * fbm(x / 1400, z / 1400, 3, s.seed + 22);
@@ -229,14 +253,80 @@ void simplifyField(std::vector<float>& f, const std::vector<float>& z, int W, in
   }
 }
 
+// Shapes too small for a cutter to bother with, filled from what surrounds them: every patch of
+// one surface lying on one side of threshold t of a field, smaller than minArea pixels and
+// wholly ringed by the other side, takes the mean value of its ring. A distant plateau's
+// hummocks then leave a few shapes of shade and snow, not a marbling of specks.
+void fillSmallIslands(std::vector<float>& f, float t, const std::vector<float>& z, const std::vector<uint8_t>& use,
+                      int W, int rows, int minArea) {
+  if (minArea <= 0) return;
+  std::vector<uint8_t> seen(f.size(), 0);
+  std::vector<size_t> patch, stack;
+  for (size_t start = 0; start < f.size(); start++) {
+    if (seen[start] || !use[start]) continue;
+    bool above = f[start] >= t;
+    patch.clear();
+    stack.assign(1, start);
+    seen[start] = 1;
+    double ring = 0;
+    int ringCount = 0;
+    bool open = false;  // touches the band's edge or an unused pixel of its own surface
+    while (!stack.empty()) {
+      size_t k = stack.back();
+      stack.pop_back();
+      patch.push_back(k);
+      int x = static_cast<int>(k % W), y = static_cast<int>(k / W);
+      const int dx[4] = {-1, 1, 0, 0}, dy[4] = {0, 0, -1, 1};
+      for (int d = 0; d < 4; d++) {
+        int xx = x + dx[d], yy = y + dy[d];
+        if (xx < 0 || xx >= W || yy < 0 || yy >= rows) {
+          open = true;
+          continue;
+        }
+        size_t n = static_cast<size_t>(yy) * W + xx;
+        if (std::fabs(z[n] - z[k]) >= 0.04f * z[k]) continue;  // other ground, across an outline
+        if (!use[n]) {
+          open = true;
+        } else if ((f[n] >= t) != above) {
+          ring += f[n];
+          ringCount++;
+        } else if (!seen[n]) {
+          seen[n] = 1;
+          stack.push_back(n);
+        }
+      }
+    }
+    if (open || ringCount == 0 || static_cast<int>(patch.size()) >= minArea) continue;
+    float fill = static_cast<float>(ring / ringCount);
+    for (size_t k : patch) f[k] = fill;
+  }
+}
+
+// A row of fir tips along the top of a forest too far to plant tree by tree: 0 between tips,
+// 1 at a tip's point; tips about six pixels apart, each of its own width and height.
+float treeTip(float x) {
+  constexpr float apart = 6;
+  int k0 = static_cast<int>(std::floor(x / apart));
+  float tip = 0;
+  for (int k = k0 - 1; k <= k0 + 1; k++) {
+    float centre = (k + 0.2f + 0.6f * hash01(k, 21, 77)) * apart;
+    float half = 2.2f + 1.2f * hash01(k, 22, 77), height = 0.5f + 0.5f * hash01(k, 23, 77);
+    tip = std::max(tip, height * clamp01(1 - std::fabs(x - centre) / half));
+  }
+  return tip;
+}
+
 }  // namespace
 
 // The shade of a band cut in flat tones: for each sun, lit, a half tone where the plane turns
 // from the light, and shade where it turns away or another form's shadow falls; each tone's edge
 // clean and antialiased. Pixels whose shade was set outright (water, pools) keep it.
-void cutShadeTones(shadeFields& f, int W, int rows, int simplify, std::vector<float> shade[3]) {
+void cutShadeTones(shadeFields& f, int W, int rows, int simplify, int minArea, std::vector<float> shade[3]) {
   for (int i = 0; i < 3; i++) {
     simplifyField(f.lit[i], f.z, W, rows, simplify);
+    fillSmallIslands(f.lit[i], SHADE_BELOW, f.z, f.toned, W, rows, minArea);
+    fillSmallIslands(f.lit[i], HALF_BELOW, f.z, f.toned, W, rows, minArea);
+    if (i != 1) fillSmallIslands(f.cast[i], 0, f.z, f.toned, W, rows, minArea);
     for (int y = 0; y < rows; y++)
       for (int x = 0; x < W; x++) {
         size_t k = static_cast<size_t>(y) * W + x;
@@ -253,15 +343,20 @@ void cutShadeTones(shadeFields& f, int W, int rows, int simplify, std::vector<fl
 }
 
 // A block's coverage simplified into clean shapes, as a cutter draws a snowfield or a cliff
-// band: softened over radius r on each surface, then cut again at its middle with an edge
-// antialiased over one pixel. Only pixels marked in use change.
+// band: softened over radius r on each surface, patches under minArea pixels filled, then cut
+// again at its middle with an edge antialiased over one pixel; a forest's top edge (tips above
+// 0) cut into fir tips. Only pixels marked in use change.
 void cutCleanShapes(std::vector<float>& f, const std::vector<float>& z, const std::vector<uint8_t>& use, int W,
-                    int rows, int r) {
+                    int rows, int r, int minArea, float tips) {
   std::vector<float> soft = f;
   simplifyField(soft, z, W, rows, r);
+  fillSmallIslands(soft, 0.5f, z, use, W, rows, minArea);
   for (int y = 0; y < rows; y++)
     for (int x = 0; x < W; x++) {
       size_t k = static_cast<size_t>(y) * W + x;
-      if (use[k]) f[k] = 1 - below(soft[k], 0.5f, changePerPixel(soft, z, W, rows, x, y));
+      if (!use[k]) continue;
+      float t = 0.5f;
+      if (tips > 0 && y > 0 && y + 1 < rows) t -= tips * treeTip(x + 0.5f) * smooth01(0, 0.02f, soft[k + W] - soft[k - W]);
+      f[k] = 1 - below(soft[k], t, changePerPixel(soft, z, W, rows, x, y));
     }
 }

@@ -27,6 +27,7 @@ struct layerHits {
 
 // Where along the tone stops a distance lies: 0 at the nearest ground the eye sees, 1 at the farthest.
 float tauOf(float z, const float tone[5]);
+void placeToneStops(float zFirst, float zFar, const float quartiles[3], float tone[5]);
 
 inline float rowOf(const scene& s, const camera& cam, float h, float z) { return cam.vpy - cam.f * (h - s.eyeH) / z; }
 
@@ -47,7 +48,8 @@ layerHits marchLayer(const scene& s, const camera& cam, float z0, float z1, bool
 float hitArch(const scene& s, const camera& cam, const arch& a, float px, float py, float z0, float z1);
 
 // Framing (framing.cpp): where a view is cut into layers, and its named summits.
-std::vector<float> chooseCuts(const scene& s, const camera& cam, int count, float* farOut, float* firstOut);
+std::vector<float> chooseCuts(const scene& s, const camera& cam, int count, float* farOut, float* firstOut,
+                              float quartilesOut[3]);
 std::vector<peakMark> findPeaks(const scene& s, const camera& cam, int want, int R, bool strict);
 
 // Inks, light and shade (inks.cpp).
@@ -58,6 +60,7 @@ struct lights {
 // What one pixel of a layer prints, before it is quantised into the block images' channels.
 struct channels {
   float cov, tau, key, cliff, talus, snowWater, shade[3], veg, strata;
+  float crack;  // a crack in the rock, cut into the shade block at every hour
   // before the shade is cut into tones: how squarely the ground faces each sun, and how far it
   // lies inside another form's shadow (above 0: in it); toned is false where shade is set outright
   float lit[3], cast[3];
@@ -69,9 +72,9 @@ struct shadeFields {
   std::vector<float> lit[3], cast[3], z;
   std::vector<uint8_t> toned;
 };
-void cutShadeTones(shadeFields& f, int W, int rows, int simplify, std::vector<float> shade[3]);
+void cutShadeTones(shadeFields& f, int W, int rows, int simplify, int minArea, std::vector<float> shade[3]);
 void cutCleanShapes(std::vector<float>& f, const std::vector<float>& z, const std::vector<uint8_t>& use, int W,
-                    int rows, int r);
+                    int rows, int r, int minArea, float tips = 0);
 
 lights sunLights();
 channels groundInks(const scene& s, const camera& cam, float z, float x, float h, bool wet, const lights& sun,

@@ -57,7 +57,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   float tauLow = tauOf(std::max(zA, tone[0]), tone), tauHigh = tauOf(zB, tone);
   const size_t pixels = key.size();
   shadeFields fields;
-  std::vector<float> shade[3];
+  std::vector<float> shade[3], cracks(pixels, 0);
   for (int i = 0; i < 3; i++) {
     fields.lit[i].assign(pixels, 1);
     fields.cast[i].assign(pixels, -1e9f);
@@ -123,6 +123,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
         blocks[2][o] = ch.snowWater;
         blocks[3][o] = ch.veg;
         fields.toned[o] = ch.toned;
+        cracks[o] = ch.crack;
         for (int i = 0; i < 3; i++) {
           fields.lit[i][o] = ch.lit[i];
           fields.cast[i][o] = ch.cast[i];
@@ -148,11 +149,13 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
     }
   }
   // the shade in flat tones, then the trees' own shade laid over it
-  cutShadeTones(fields, W, b.h, s.canyon ? 2 : 6, shade);
-  // high country's snowfields, rock bands and distant forest simplified into clean shapes, not
-  // a marbling of every hollow of the ground
+  // high country's shade, snowfields, rock bands and distant forest simplified into clean
+  // shapes, not a marbling of every hollow of the ground: no patch smaller than a set share of
+  // the print survives
+  int island = s.canyon ? 0 : cam.W * cam.H / 700;
+  cutShadeTones(fields, W, b.h, s.canyon ? 2 : 6, island, shade);
   if (!s.canyon)
-    for (auto& v : blocks) cutCleanShapes(v, fields.z, fields.toned, W, b.h, 8);
+    for (int i = 0; i < 4; i++) cutCleanShapes(blocks[i], fields.z, fields.toned, W, b.h, 8, island / 2, i == 3 ? 0.3f : 0);
   for (size_t o = 0; o < pixels; o++) {
     float tree = trees.cover[o];
     if (!s.canyon) {
@@ -160,7 +163,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
       b.img[3][o * 3] = level65(tree > 0 ? std::max(blocks[3][o], trees.veg[o]) : blocks[3][o]);
     }
     const float treeShade[3] = {trees.shadeLeft[o], 0, trees.shadeRight[o]};
-    for (int i = 0; i < 3; i++) b.img[2][o * 3 + i] = level65(mixf(shade[i][o], treeShade[i], tree));
+    for (int i = 0; i < 3; i++) b.img[2][o * 3 + i] = level65(mixf(std::max(shade[i][o], cracks[o]), treeShade[i], tree));
   }
   if (s.canyon) cutHairlines(b, W);
   return b;
@@ -173,15 +176,16 @@ cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool u
   const std::vector<int>& codes = upright ? v.waterUp : v.waterWide;
   bool clouds = !codes.empty() && codes[0] == 2;
   int groundLayers = v.layers - (clouds ? 1 : 0);
-  float zFar = s.zFar, zFirst = s.zNear;
-  std::vector<float> cuts = chooseCuts(s, cam, groundLayers - 1, &zFar, &zFirst);
+  float zFar = s.zFar, zFirst = s.zNear, quartiles[3];
+  std::vector<float> cuts = chooseCuts(s, cam, groundLayers - 1, &zFar, &zFirst, quartiles);
   // distances of the tone stops: tau 0 at the nearest ground the eye sees behind the ledges
   // that frame the print (they print in the nearest ink), 1 at the farthest,
   // so that the foreground deepens toward the print's foot rather than printing as one dark
   // mass (the upright twin prints with the same tone as the wide view). Without a ledge the
   // nearest layer is all foreground, and its tone starts inside it.
   if (s.ledges.empty()) zFirst = std::min(zFirst, cuts[0] * 0.8f);
-  for (int i = 0; i < 5; i++) out.tone[i] = sharedTone ? sharedTone[i] : std::round(zFirst * std::pow(zFar / zFirst, i / 4.0f));
+  if (sharedTone) std::copy(sharedTone, sharedTone + 5, out.tone);
+  else placeToneStops(zFirst, zFar, quartiles, out.tone);
   lights sun = sunLights();
   std::vector<band> nearFirst;
   std::vector<float> nearerTop;
