@@ -46,6 +46,7 @@ struct scene {
   float eyeX = 0, eyeH = 0;
   float upEyeX = 0;      // where the upright twin's eye stands instead, when its narrow angle would miss the motif
   float upFocal = 0;     // the upright twin's focal length in block pixels, when the set's own would crop the motif (0: the set's)
+  float sightX[2] = {};  // where the wide and the upright eye stand, whose lines of sight to the arches stay clear
   float zNear = 100, zFar = 30000;
   float snowline = 1e9f, treeline = -1e9f;
   float bed = 40;        // thickness of one sandstone bed, m
@@ -54,6 +55,9 @@ struct scene {
   // potholes worn into the level treads of the beds, each holding a shallow pool: their size
   // and depth in metres (0 for none)
   float pools = 0, poolDepth = 0;
+  // rock too fine for the grid (fins, slickrock swells, boulders), cut wherever the ground is
+  // sampled: see sculptAt
+  bool sculpted = false;
   float datum = 0;       // elevation of height 0 above the sea, m
   float maxH = 0;        // the highest ground anywhere, for ending column marches early
   std::vector<arch> arches;
@@ -118,6 +122,7 @@ int hourIndex(const std::string& hour);
 float groundAt(const scene& s, float x, float z, float foot, bool* wet = nullptr);
 float formAt(const scene& s, float x, float z);
 float washAt(const scene& s, float x, float z);
+float sculptAt(const scene& s, float x, float z);
 float coarseGroundAt(const scene& s, float x, float z);
 float ledgeAt(const ledge& l, const scene& s, float x, float z);
 float ledgesAt(const scene& s, float x, float z);

@@ -170,6 +170,15 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     // would cut the shade into sawteeth
     float ef = std::max(s.ground.cell, foot * 4);  // no finer than the grid, whose cells would ripple the shade
     normalOf([&](float px, float pz) { return formAt(s, px, pz); }, x, z, ef, nx, ny, nz);
+    if (s.sculpted) {
+      // rock too fine for the grid (fins, swells, boulders) turns the light by its own form:
+      // its slope adds to the large form's
+      float sx, sy, sz;
+      normalOf([&](float px, float pz) { return sculptAt(s, px, pz); }, x, z, std::max(0.4f, foot * 2), sx, sy, sz);
+      float gx = nx / ny + sx / sy, gz = nz / ny + sz / sy;
+      float n = std::sqrt(gx * gx + gz * gz + 1);
+      nx = gx / n, ny = 1 / n, nz = gz / n;
+    }
   }
   for (int i = 0; i < 3; i++) {
     const float* L = sun.dir[i];

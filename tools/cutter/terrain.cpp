@@ -15,6 +15,7 @@ constexpr float STREAM_K = 0.0035f;     // stream-power incision per step, for A
 constexpr int STREAM_STEPS = 24;        // steps of valley carving
 constexpr float REPOSE = 0.65f;         // tan of about 33 degrees: loose rock settles below it
 constexpr int TALUS_PASSES = 6;
+constexpr float FIN_TALLEST = 125;      // m over the slickrock
 
 float cell(const field& g, int i, int j) {
   i = std::clamp(i, 0, g.n - 1);
@@ -186,6 +187,11 @@ scene alpineScene(motif kind, uint32_t seed) {
   return s;
 }
 
+// The low humps of slickrock near the eye in the valley, m.
+float slickrockHump(uint32_t seed, float x, float z) {
+  return 46 * smooth01(0.0f, 0.35f, fbm(x / 260, z / 260, 3, seed + 20)) * smooth01(1800, 300, z);
+}
+
 // Canyon country: level beds of sandstone, cut by canyons whose walls step down bed by bed;
 // what stands between the canyons becomes mesas and buttes.
 float canyonHeight(motif kind, uint32_t seed, float x, float z) {
@@ -235,8 +241,9 @@ float canyonHeight(motif kind, uint32_t seed, float x, float z) {
       float butte = smooth01(0.3f, 0.36f, fbm(x / 1400, z / 1400, 3, seed + 8)) * smooth01(2500, 4500, z);
       float far = smooth01(0.15f, 0.22f, fbm(x / 4000, z / 4000, 3, seed + 9)) * smooth01(9000, 13000, z);
       float h = 20 + 12 * fbm(x / 300, z / 300, 2, seed + 10);
-      // low ledges of slickrock near us, a dry wash winding off between them
-      h += 46 * smooth01(0.0f, 0.35f, fbm(x / 260, z / 260, 3, seed + 20)) * smooth01(1800, 300, z);
+      // low ledges of slickrock near us, a dry wash winding off between them (by day they
+      // stand in steps too fine for the grid: see sculptAt)
+      if (kind == motif::night) h += slickrockHump(seed, x, z);
       h = std::max(h, 420 * mesa + 60 * mesa * n1);
       h = std::max(h, (260 + 120 * n1) * butte);
       return std::max(h, 480 * far);
@@ -268,14 +275,10 @@ float canyonHeight(motif kind, uint32_t seed, float x, float z) {
       return std::max({plain - 30 * lake, 300 * butte + 160 * towers, 420 * far});
     }
     case motif::arches: {
-      // slickrock fins in rows, pools between them, domes behind
-      float wob = 240 * fbm(x / 1600, z / 1600, 3, seed + 15);
-      float rows = std::fabs(std::sin((x * 0.9f + z * 0.3f + wob) / 38));
-      float finField = smooth01(-0.05f, 0.2f, fbm(x / 1100, z / 1100, 3, seed + 16)) * smooth01(120, 350, z);
-      float fin = 110 * smooth01(0.5f, 0.3f, rows) * finField;
+      // slickrock, domes behind; the fins, too thin for the grid, are cut where it is sampled
       float slick = 40 + 6 * fbm(x / 120, z / 120, 2, seed + 17);
       float dome = smooth01(0.25f, 0.35f, fbm(x / 2500, z / 2500, 3, seed + 18)) * smooth01(3000, 6000, z);
-      return std::max(slick + fin, 300 * dome);
+      return std::max(slick, 300 * dome);
     }
     default:
       return 0;
@@ -304,7 +307,10 @@ scene canyonScene(motif kind, uint32_t seed) {
   float eyeAbove = 30;
   switch (kind) {
     case motif::rim: eyeAbove = 30; break;
-    case motif::valley: eyeAbove = 45; break;
+    case motif::valley:
+      eyeAbove = 45;
+      s.sculpted = true;  // the near slickrock in ledges
+      break;
     case motif::night: eyeAbove = 70; break;
     case motif::river:
       s.water = 9;
@@ -313,7 +319,11 @@ scene canyonScene(motif kind, uint32_t seed) {
       s.eyeX = 450;
       s.upEyeX = 450;
       break;
-    case motif::castle: s.water = -6; eyeAbove = 60; break;
+    case motif::castle:
+      s.water = -6;
+      eyeAbove = 60;
+      s.sculpted = true;  // boulders on the plain below the eye
+      break;
     case motif::arches:
       s.pools = 16;
       s.poolDepth = 1.6f;
@@ -328,15 +338,21 @@ scene canyonScene(motif kind, uint32_t seed) {
   s.maxH = *std::max_element(s.ground.h.begin(), s.ground.h.end()) + s.bed + 20;
   if (kind == motif::arches) {
     // arches stand on the slickrock among the fins: a great one, two lesser ones behind
-    // tall openings, their tops above the eye, so that sky or far ground shows through them
-    const arch planned[3] = {{-150, 560, 0, 0.1f, 170, 112, 12, 56, 94},
-                             {280, 1250, 0, -0.25f, 110, 74, 9, 36, 60},
-                             {-560, 2200, 0, 0.3f, 150, 98, 12, 50, 80}};
-    for (arch a : planned) {
+    // tall openings, their tops above the eye, so that sky or far ground shows through them;
+    // each a thin span over its opening, on legs of unequal weight
+    s.arches = {{-150, 560, 0, 0.1f, 170, 105, 12, 56, 94},
+                {280, 1250, 0, -0.25f, 110, 68, 9, 36, 60},
+                {-560, 2200, 0, 0.3f, 150, 90, 11, 50, 80}};
+    // the fins keep clear of the arches (sculptAt reads where they stand), so their feet are
+    // found once the arches are placed
+    s.sculpted = true;
+    s.sightX[0] = s.eyeX;
+    s.sightX[1] = s.upEyeX;
+    for (arch& a : s.arches) {
       a.base = groundAt(s, a.x, a.z, 0.05f) - 2;
-      s.arches.push_back(a);
       s.maxH = std::max(s.maxH, a.base + a.height);
     }
+    s.maxH = std::max(s.maxH, 40 + 6 + FIN_TALLEST);
   }
   float eyeGround = groundAt(s, s.eyeX, s.zNear, 0.05f);
   if (kind == motif::river) eyeGround = 430 + 30;  // above the gorge, at the height of its rims
@@ -463,8 +479,128 @@ float washAt(const scene& s, float x, float z) {
     bend += 170 * std::sin(z / 900 + 1) + 60 * std::sin(z / 330 + 2);
   }
   float half = 14 + 0.01f * z + 8 * fbm(z / 260, 4.4f, 2, s.seed + 36);
-  float low = smooth01(90, 60, sampleField(s.ground, x, z));
+  float form = sampleField(s.ground, x, z) + (s.kind == motif::valley ? slickrockHump(s.seed, x, z) : 0);
+  float low = smooth01(90, 60, form);
   return smooth01(half, half - 2, std::fabs(x - bend)) * low * smooth01(60, 160, z);
+}
+
+namespace {
+
+// Among the arches, a narrow wash of bare rock winding from under the eye toward the great
+// arch's foot, a chain of pools along its bed (potholeAt): 1 in its bed, 0 beyond its banks.
+float gullyAt(const scene& s, float x, float z) {
+  if (s.kind != motif::arches || z < 30 || z > 720) return 0;
+  // and a lesser one joining it, down the upright eye's line of sight
+  float main = -0.2f * z + 22 * std::sin(z / 75 + 1), side = s.sightX[1] + 0.08f * z + 12 * std::sin(z / 55 + 2);
+  float off = std::min(std::fabs(x - main), std::fabs(x - side));
+  if (off > 20) return 0;
+  float bend = std::fabs(x - main) < std::fabs(x - side) ? main : side;
+  bend += 6 * fbm(x / 40, z / 40, 2, s.seed + 35);
+  float half = 3.5f + 0.008f * z + 1.5f * gradientNoise(z / 90, 4.4f, s.seed + 36);
+  return smooth01(half, half - 1.5f, std::fabs(x - bend)) * smooth01(30, 60, z) * smooth01(720, 580, z);
+}
+
+// How free of fins the ground at (x, z) must stay for the arches to show: 0 on the lines of
+// sight to each arch (from the wide and the upright eye) and through its opening, and around
+// its feet; 1 elsewhere.
+float archClearing(const scene& s, float x, float z) {
+  float keep = 1;
+  for (const arch& a : s.arches) {
+    float dxa = x - a.x, dza = z - a.z;
+    float around = std::sqrt(dxa * dxa + 0.5f * dza * dza) - 0.6f * a.span;
+    keep = std::min(keep, smooth01(0, 40, around));
+    if (z > a.z + 8 * a.height) continue;
+    for (float eye : s.sightX) {
+      // the sight line from the eye through the arch's middle, as wide as the arch at its
+      // distance, and beyond it as wide as its opening
+      float line = eye + (a.x - eye) * z / a.z;
+      float half = (z < a.z ? 0.55f * a.span : 0.9f * a.openW) * z / a.z;
+      keep = std::min(keep, smooth01(half, half * 1.25f + 15, std::fabs(x - line)));
+    }
+  }
+  return keep;
+}
+
+// The fins: thin walls of sandstone in rows, each of its own thickness and height, broken
+// along their length into blades that end sheer, their tops worn into knobs and notches. The
+// rows swing slowly across the ground, so that some fins show their sides and others their ends.
+float finAt(const scene& s, float x, float z) {
+  if (s.kind != motif::arches || z < 280 || z > 5000) return 0;
+  // which row, and whether (x, z) lies on its fin at all, first: most ground lies between fins
+  float wob = 180 * gradientNoise(x / 1500, z / 1500, s.seed + 15);
+  float across = 0.8f * x + 0.6f * z + wob, along = -0.6f * x + 0.8f * z;
+  const float period = 58;
+  int k = static_cast<int>(std::floor(across / period));
+  float mid = (k + 0.3f + 0.4f * hash01(k, 1, s.seed + 81)) * period;
+  float half = (2.5f + 8.5f * hash01(k, 2, s.seed + 81)) * (0.75f + 0.35f * gradientNoise(along / 80, k * 3.3f, s.seed + 82));
+  float d = std::fabs(across - mid);
+  if (d >= half) return 0;
+  // broken into blades, some rows nearly whole, others a few stubs
+  float broken = gradientNoise(along / (70 + 90 * hash01(k, 4, s.seed + 81)), k * 1.9f, s.seed + 83) +
+                 0.6f * hash01(k, 5, s.seed + 81) - 0.25f;
+  if (broken <= 0) return 0;
+  // each blade's ends rounded down over a few metres, its middle standing full
+  float blade = std::sqrt(smooth01(0, 0.2f, broken));
+  float field = smooth01(-0.12f, 0.12f, fbm(x / 1100, z / 1100, 2, s.seed + 16)) * smooth01(280, 480, z) *
+                smooth01(5000, 3800, z);
+  if (field <= 0) return 0;
+  float clear = archClearing(s, x, z);
+  if (clear <= 0) return 0;
+  float tall = 38 + (FIN_TALLEST - 44) * std::pow(hash01(k, 3, s.seed + 81), 1.2f);
+  float worn = 0.84f + 0.13f * gradientNoise(along / 40, k * 2.7f, s.seed + 84) +
+               0.04f * gradientNoise(along / 14, k * 5.1f, s.seed + 85);
+  // steep sides that batter in toward a top rounded over, as sandstone weathers: each side a
+  // face turned its own way to the light, not a flat screen
+  float r = d / half;
+  float section = std::pow(1 - r * r, 0.45f);
+  return tall * worn * section * blade * std::sqrt(field) * clear;
+}
+
+// Among the arches, slickrock swells on the near floor, bare rounded humps of the bed; there
+// and on the castle's plain, boulders fallen from the rock, many small and a few big; none in
+// the wash.
+float floorAt(const scene& s, float x, float z) {
+  if (z > 900) return 0;
+  float wash = gullyAt(s, x, z);
+  float swell = s.kind != motif::arches ? 0
+                                        : 5 * smooth01(0.0f, 0.6f, fbm(x / 90, z / 70, 2, s.seed + 86)) * smooth01(40, 80, z) * (1 - wash);
+  const float cellM = 9;
+  float fx = std::floor(x / cellM), fz = std::floor(z / cellM);
+  int i = static_cast<int>(fx), j = static_cast<int>(fz);
+  float boulder = 0;
+  // near the eye only (far off they would print as stray dots), in loose fields; the castle's
+  // bare plain holds more of them, its lower half otherwise empty ground
+  float pick = hash01(i, j, s.seed + 88), most = s.kind == motif::castle ? 0.24f : 0.13f;
+  if (z < 450 && pick < most &&
+      pick < most * smooth01(-0.3f, 0.3f, fbm(x / 140, z / 140, 2, s.seed + 87)) * smooth01(450, 250, z)) {
+    float r = 0.5f + 3.6f * std::pow(hash01(i, j, s.seed + 89), 2.5f);
+    float room = 0.5f * cellM - r - 0.1f;
+    float cx = (fx + 0.5f) * cellM + room * (2 * hash01(i, j, s.seed + 90) - 1);
+    float cz = (fz + 0.5f) * cellM + room * (2 * hash01(i, j, s.seed + 91) - 1);
+    // blocky rather than round: a squared-off outline, a flattened top
+    float ax = std::fabs(x - cx) / r, az = std::fabs(z - cz) / (r * (0.7f + 0.5f * hash01(i, j, s.seed + 92)));
+    float q = std::pow(ax * ax * ax + az * az * az, 0.6667f);
+    if (q < 1) boulder = r * (0.8f + 0.5f * hash01(i, j, s.seed + 93)) * std::pow(1 - q, 0.35f);
+  }
+  return swell + boulder;
+}
+
+}  // namespace
+
+// Rock too fine for the grid, added to the ground wherever it is sampled: the arches' fins and
+// the swells and boulders of their floor. 0 where a scene has none.
+float sculptAt(const scene& s, float x, float z) {
+  if (!s.sculpted) return 0;
+  if (s.kind == motif::valley) {
+    // the valley's near slickrock in ledges: each bed a level tread and a rounded riser, so the
+    // humps show their layers rather than standing as plain masses; none on the mesas
+    float raw = slickrockHump(s.seed, x, z) * smooth01(90, 60, sampleField(s.ground, x, z));
+    if (raw <= 0) return 0;
+    const float step = 9;
+    float u = (raw + 2 * fbm(x / 120, z / 120, 2, s.seed + 37)) / step, i = std::floor(u);
+    return std::max(0.0f, mixf(raw, (i + smooth01(0.5f, 0.9f, u - i)) * step, 0.85f));
+  }
+  return std::max(finAt(s, x, z), floorAt(s, x, z));
 }
 
 // The large form of the ground alone, without its beds or fine relief.
@@ -478,8 +614,8 @@ float formedGroundAt(const scene& s, float x, float z) {
   float h = sampleField(s.ground, x, z);
   // the beds are cut first, so that fine relief does not fray their cliffs
   if (s.canyon) h = terrace(h, s.column, s.seed);
-  h -= 2.5f * washAt(s, x, z);
-  return std::min(h, rimEdgeCut(s, x, z)) + monolith(s, x, z);
+  h -= 2.5f * washAt(s, x, z) + 2.5f * gullyAt(s, x, z);
+  return std::min(h, rimEdgeCut(s, x, z)) + monolith(s, x, z) + sculptAt(s, x, z);
 }
 
 }  // namespace
@@ -499,6 +635,8 @@ float potholeAt(const scene& s, float x, float z) {
   float wx = x + 0.5f * s.pools * gradientNoise(x / (1.7f * s.pools), z / (1.7f * s.pools), s.seed + 51);
   float wz = z + 0.5f * s.pools * gradientNoise(x / (1.7f * s.pools) + 7.3f, z / (1.7f * s.pools), s.seed + 52);
   float blob = smooth01(0.3f, 0.62f, fbm(wx / s.pools, wz / s.pools, 2, s.seed + 53));
+  // a wash holds a chain of pools along its bed
+  if (s.sculpted) blob = std::max(blob, gullyAt(s, x, z) * smooth01(0.15f, 0.4f, gradientNoise(z / 28, x / 28, s.seed + 54)));
   if (blob <= 0) return 0;
   float raw = sampleField(s.ground, x, z);
   float tread = smooth01(0.35f, 0.2f, raw / s.bed - std::floor(raw / s.bed));
@@ -545,26 +683,45 @@ float groundAt(const scene& s, float x, float z, float foot, bool* wet) {
   return isWet ? s.water : h;
 }
 
-// Signed distance in metres from a point to an arch: negative inside the rock.
+// Signed distance in metres from a point to an arch: negative inside the rock. In the plane of
+// its span the arch is a band over a vaulted opening, thin at its crown and thickening into two
+// legs of unequal weight, the fin it was cut from running on beyond one of them, lower and
+// ragged; its soffit sags and steps where slabs have fallen. Across the span it is a fin of
+// rounded section, thinner toward the top and bulging and hollowed along its length, so that
+// its face turns through the light rather than standing as one flat plane.
 float archDistance(const arch& a, float x, float y, float z) {
   float dx = x - a.x, dz = z - a.z, h = y - a.base;
   float c = std::cos(a.angle), sn = std::sin(a.angle);
   float u = c * dx + sn * dz, v = -sn * dx + c * dz;
-  // weathering: the buttresses' edges wander with the beds, the crown is worn unevenly, the fin
-  // thins where the rock is soft; each arch its own, by where it stands
-  float k = a.x * 0.013f + a.z * 0.007f;
-  float worn = gradientNoise(h / 22 + k, 1.7f, 91) + 0.5f * gradientNoise(h / 9 + k, 4.1f, 92);
-  float half = a.span * (0.5f + 0.06f * worn) + 0.25f * std::max(0.0f, a.height - h);  // buttresses spread at the foot
-  float su = u / (a.span * 0.5f);
-  float top = a.height * (1 - 0.3f * su * su + 0.015f * gradientNoise(su * 2.3f + k, 7.9f, 93));  // a worn crown
-  float thick = a.thick * (0.75f + 0.3f * (0.5f + 0.5f * gradientNoise(su * 1.7f + k, h / 40, 94)));
-  float slab = std::max({std::fabs(u) - half, std::fabs(v) - thick * 0.5f, h - top, -h - 30});
-  // the opening's outline is no ellipse: its soffit sags and bulges where blocks have fallen
-  float ou = u / a.openW + 0.08f * gradientNoise(h / 18 + k, 2.6f, 95);
-  float oh = h / (a.openH * (1 + 0.05f * gradientNoise(u / 15 + k, 5.3f, 96)));
-  float e = std::sqrt(ou * ou + oh * oh);
-  float opening = (e - 1) * std::min(a.openW, a.openH);
-  return std::max(slab, -opening);
+  float k = a.x * 0.013f + a.z * 0.007f;  // each arch its own, by where it stands
+  const float lean = 0.1f * a.openW;      // the crown a little off the middle
+  float w = u - lean;
+  // the opening, its soffit uneven
+  float soffit = a.openH * (1 + 0.05f * gradientNoise(w / 16 + k, 5.3f, 96) + 0.025f * gradientNoise(w / 5 + k, 6.1f, 97) -
+                            0.05f * smooth01(-0.05f, 0.05f, gradientNoise(w / 30 + k, 8.2f, 98)));
+  float ou = w / a.openW + 0.05f * gradientNoise(h / 18 + k, 2.6f, 95), oh = h / soffit;
+  float opening = (std::sqrt(ou * ou + oh * oh) - 1) * std::min(a.openW, a.openH);
+  // the band and its legs: the left leg the heavier
+  float leg = (a.span * 0.5f - a.openW) * (w < 0 ? 1.0f : 0.6f);
+  float lintel = (a.height - a.openH) * (1 + 0.3f * gradientNoise(w / 22 + k, 3.4f, 93));
+  float ew = a.openW + leg, eh = a.openH + lintel;
+  float eu = w / ew, ev = h / eh;
+  float band = (std::sqrt(eu * eu + ev * ev) - 1) * std::min(ew, eh) * 0.8f;
+  float plane = std::max({band, -opening, -h - 30});
+  // the fin it was cut from, running on beyond the lighter leg
+  float tailFrom = a.openW + 0.5f * leg, tailTo = a.span * 0.5f + 0.2f * a.height;
+  float tailTop = a.height * (0.5f + 0.08f * gradientNoise(u / 9 + k, 1.1f, 99) - 0.25f * smooth01(tailFrom, tailTo, u));
+  float tail = std::max({tailFrom - u, u - tailTo, h - tailTop, -h - 30});
+  plane = std::min(plane, tail);
+  // its section: rounded over, thinner aloft and at the crown, bulging and hollowed
+  float aloft = clamp01(h / a.height);
+  float t = a.thick * (0.72f + 0.3f * gradientNoise(w / 24 + k, h / 28, 94)) * (1 - 0.35f * aloft) *
+            (1 - 0.3f * smooth01(0.6f, 1.0f, aloft) * smooth01(a.openW, 0.4f * a.openW, std::fabs(w)));
+  t = std::max(t, 0.3f * a.thick);
+  float r = 0.4f * t;
+  float px = plane + r, py = std::fabs(v) - 0.5f * t + r;
+  float outside = std::sqrt(std::max(px, 0.0f) * std::max(px, 0.0f) + std::max(py, 0.0f) * std::max(py, 0.0f));
+  return 0.85f * (std::min(std::max(px, py), 0.0f) + outside - r);
 }
 
 namespace {
@@ -632,7 +789,10 @@ void frameView(scene& s) {
     case motif::arches:  // the great arch among its fins, a fin's end at the right
       s.ledges = {at(R, 0.3f, 0.5f, -0.4f, -0.06f, 55, 110)};
       s.upLedges = {at(R, 0.12f, 0.22f, -0.5f, -0.216f, 55, 110)};
-      s.upHorizon = 0.48f;
+      // the horizon a little high, so that the fins and the floor between them fill the
+      // print rather than the sky
+      s.horizon = 0.5f;
+      s.upHorizon = 0.45f;
       break;
     case motif::night:  // the canyon under the stars, its sandy wash a road of moonlight, a ledge at the left
       s.ledges = {at(L, 0.28f, 0.5f, -0.45f, -0.1f, 110, 300)};

@@ -120,36 +120,55 @@ void growLimb(framingTree& t, float& x, float& y, float& turn, float length, flo
   }
 }
 
-// A juniper of the slickrock: a short trunk twisting out over the view (dir: +1 toward +x),
-// limbs that fork from it, each ending in a flat, ragged mass of foliage, and one dead snag.
+// A juniper of the slickrock, each its own from its seed: a short trunk twisting out over the
+// view (dir: +1 toward +x), leaning more or less; two to four limbs forking from it, each
+// ending in a pad of foliage that the wind has swept to one side, flat beneath and tufted
+// above; a dead snag standing bare from the trunk, short or taller than the living crown.
 framingTree shapeJuniper(float H, float dir, uint32_t seed) {
   framingTree t;
-  float x = 0, y = 0, turn = dir * 0.8f;
-  growLimb(t, x, y, turn, H * 0.3f, H * 0.07f, H * 0.042f, 3, 1.3f, seed);
+  auto rnd = [&](int k) { return hash01(k, 17, seed); };
+  float x = 0, y = 0, turn = dir * (0.2f + 0.55f * rnd(0));
+  growLimb(t, x, y, turn, H * (0.22f + 0.16f * rnd(1)), H * 0.07f, H * 0.042f, 3, 0.8f + 0.6f * rnd(2), seed);
+  if (rnd(9) < 0.5f) {
+    // a second stem from the root, as old junipers split
+    float ox = 0, oy = 0, ot = -dir * (0.1f + 0.3f * rnd(11));
+    growLimb(t, ox, oy, ot, H * (0.3f + 0.2f * rnd(12)), H * 0.045f, H * 0.02f, 3, 0.9f, seed + 3);
+    float size = H * (0.06f + 0.04f * rnd(13));
+    for (int c = 0; c < 3; c++)
+      t.masses.push_back({ox + size * (c - 1) * 0.8f, oy + size * 0.3f * hash01(c, 1, seed + 4), size, size * 0.75f, seed + 90 + c});
+  }
   // a bare root clinging along the rock
   float rx = 0, ry = 0, rt = -dir * 1.5f;
   growLimb(t, rx, ry, rt, H * 0.13f, H * 0.045f, H * 0.014f, 2, 0.5f, seed + 1);
-  // a dead snag standing bare from the trunk
-  float sx = t.limbs[1].bx, sy = t.limbs[1].by, st = -dir * 0.15f;
-  growLimb(t, sx, sy, st, H * 0.36f, H * 0.018f, H * 0.004f, 3, 0.6f, seed + 2);
-  // limbs fanning out over the view and back, each ending in ragged clumps of foliage
-  const float turns[5] = {dir * 1.6f, dir * 0.9f, dir * 0.25f, -dir * 0.45f, -dir * 1.15f};
-  const float lengths[5] = {0.52f, 0.4f, 0.42f, 0.26f, 0.17f};
-  for (int b = 0; b < 5; b++) {
-    float bx = x, by = y, bt = turns[b];
-    growLimb(t, bx, by, bt, H * lengths[b], H * 0.032f, H * 0.01f, 3, 0.7f, seed + 10 + b);
-    float size = H * (0.08f + 0.05f * hash01(b, 3, seed)) * (b == 0 ? 1.25f : 1.0f);
-    // clumps of several sizes, stepped up and down, so the mass reads as foliage, not a cloud
-    for (int c = 0; c < 4; c++) {
-      float ox = (c - 1.5f) * size * (0.6f + 0.4f * hash01(b, c + 5, seed));
-      float oy = size * (0.5f * hash01(b, c + 9, seed) - 0.15f);
-      float r = size * (0.55f + 0.45f * hash01(b, c + 13, seed));
-      t.masses.push_back({bx + ox, by + oy, r, r * (0.45f + 0.15f * hash01(b, c, seed + 3)), seed + 20 + 4 * b + c});
+  // the dead snag, from low or high on the trunk
+  if (rnd(3) < 0.8f) {
+    const limb& from = t.limbs[rnd(4) < 0.5f ? 0 : 1];
+    float sx = from.bx, sy = from.by, st = dir * (0.9f * rnd(5) - 0.55f);
+    growLimb(t, sx, sy, st, H * (0.22f + 0.3f * rnd(6)), H * 0.02f, H * 0.004f, 3, 0.7f, seed + 2);
+  }
+  // the wind sweeps every pad the same way
+  float wind = rnd(7) < 0.6f ? dir : -dir;
+  int pads = 2 + static_cast<int>(rnd(8) * 2.99f);
+  for (int b = 0; b < pads; b++) {
+    // limbs spread from back over the rock (-dir) out over the view (+dir), each its own length
+    float along = (b + 0.2f + 0.6f * rnd(10 + b)) / pads;
+    float bx = x, by = y, bt = dir * mixf(-1.1f, 1.5f, along);
+    float length = H * (0.14f + 0.26f * rnd(20 + b)) * (b == 0 ? 0.8f : 1.0f);
+    growLimb(t, bx, by, bt, length, H * 0.034f, H * 0.011f, 3, 0.8f, seed + 10 + b);
+    // the pad: clumps strung out downwind, the largest at the limb's end
+    float size = H * (0.07f + 0.06f * rnd(30 + b));
+    int clumps = 3 + static_cast<int>(rnd(40 + b) * 3.99f);
+    for (int c = 0; c < clumps; c++) {
+      float f = static_cast<float>(c) / clumps;
+      float r = size * (1 - 0.5f * f) * (0.7f + 0.5f * hash01(b, c, seed + 5));
+      float ox = wind * f * size * 2.2f + size * 0.5f * (hash01(b, c + 9, seed) - 0.5f);
+      float oy = size * (0.9f * hash01(b, c + 13, seed) - 0.35f) - 0.25f * f * size;
+      t.masses.push_back({bx + ox, by + oy, r, r * (0.6f + 0.3f * hash01(b, c, seed + 3)), seed + 20 + 7 * b + c});
     }
-    if (b < 2) {
-      // the long limbs carry a clump along their way too
+    if (rnd(50 + b) < 0.5f) {
+      // a lesser clump part way along the limb
       const limb& mid = t.limbs[t.limbs.size() - 2];
-      t.masses.push_back({mid.ax, mid.ay + size * 0.2f, size * 0.8f, size * 0.38f, seed + 45 + b});
+      t.masses.push_back({mid.ax, mid.ay + size * 0.15f, size * 0.7f, size * 0.42f, seed + 60 + b});
     }
   }
   return t;
@@ -221,7 +240,8 @@ void plantFramingTrees(const scene& s, const camera& cam, const layerHits& L, in
   if (rootY >= cam.H - 1) return;
   uint32_t seed = s.seed + (l.side > 0 ? 401 : 402);
   bool upright = cam.H > cam.W;
-  float H = cam.VH * (upright ? 0.24f : 0.42f);
+  // each view's tree its own height
+  float H = cam.VH * (upright ? 0.24f : 0.42f) * (0.8f + 0.35f * hash01(3, 3, seed));
   H = std::min(H, rootY - frameTop - 0.1f * cam.VH);  // its crown well clear of the frame's top
   if (H < 40) return;
   rootY += 0.04f * H;  // rooted in a crack below the outline, not balanced on it
@@ -292,7 +312,10 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
       float slope = std::atan(std::sqrt(gx * gx + gz * gz) / 6) * DEG;
       float density;
       if (s.canyon) {
-        density = 0.22f * smooth01(14, 8, slope) * smooth01(0.0f, 0.3f, fbm(tx / 300, tz / 300, 2, s.seed + 5));
+        // where boulders lie, junipers grow among them a little thicker
+        float patch = s.sculpted ? smooth01(-0.3f, 0.1f, fbm(tx / 300, tz / 300, 2, s.seed + 5))
+                                 : smooth01(0.0f, 0.3f, fbm(tx / 300, tz / 300, 2, s.seed + 5));
+        density = (s.sculpted ? 0.32f : 0.22f) * smooth01(14, 8, slope) * patch;
       } else {
         float line = s.treeline + 120 * fbm(tx / 600, tz / 600, 3, s.seed + 4);
         density = smooth01(line + 20, line - 60, th) * smooth01(46, 38, slope) *
@@ -302,13 +325,17 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
         density *= mixf(0.16f, 1, smooth01(500, 1600, tz));
       }
       float sx = cam.vpx + cam.f * (tx - s.eyeX) / tz;
+      float base = rowOf(s, cam, th, tz) + 1;
+      // a small tree on a crest against what lies behind stands as a lollipop on the skyline:
+      // a cutter leaves it out
+      int col = std::clamp(static_cast<int>(sx), 0, W - 1);
+      if (s.canyon && base - L.top[SUB / 2][col] < 0.6f * px + 4) continue;
       // junipers at foreground scale stand few and apart, and to the sides of the motif
       if (s.canyon && px > 18) density *= 0.5f * smooth01(0.12f, 0.3f, std::fabs(sx - cam.vpx) / cam.W);
       if (hash01(i, j, s.seed + 73) >= density) continue;
       // of several sizes: most middling, a few young and a few old and tall
       float grown = hash01(i, j, s.seed + 74);
       float height = tall * (0.5f + 0.75f * grown + 0.45f * grown * grown * grown);
-      float base = rowOf(s, cam, th, tz) + 1;
       float hpx = height * cam.f / tz;
       float half = hpx * (s.canyon ? 0.55f : 0.26f);
       treeShape shape = shapeTree(s.canyon, hpx, half, hashInts(i, j, s.seed + 75));
