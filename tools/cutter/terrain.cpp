@@ -540,7 +540,7 @@ float finAt(const scene& s, float x, float z) {
                  0.6f * hash01(k, 5, s.seed + 81) - 0.25f;
   if (broken <= 0) return 0;
   // each blade's ends rounded down over a few metres, its middle standing full
-  float blade = std::sqrt(smooth01(0, 0.2f, broken));
+  float blade = std::sqrt(smooth01(0, 0.07f, broken));
   float field = smooth01(-0.12f, 0.12f, fbm(x / 1100, z / 1100, 2, s.seed + 16)) * smooth01(280, 480, z) *
                 smooth01(5000, 3800, z);
   if (field <= 0) return 0;
@@ -562,18 +562,20 @@ float finAt(const scene& s, float x, float z) {
 float floorAt(const scene& s, float x, float z) {
   if (z > 900) return 0;
   float wash = gullyAt(s, x, z);
-  float swell = s.kind != motif::arches ? 0
-                                        : 5 * smooth01(0.0f, 0.6f, fbm(x / 90, z / 70, 2, s.seed + 86)) * smooth01(40, 80, z) * (1 - wash);
+  // low swells, on the castle's plain only near the eye, where its own are kept away
+  float swellZ = s.kind == motif::arches ? smooth01(40, 80, z) : smooth01(60, 100, z) * smooth01(450, 300, z);
+  float swell = swellZ <= 0 ? 0 : 5 * smooth01(0.0f, 0.6f, fbm(x / 90, z / 70, 2, s.seed + 86)) * swellZ * (1 - wash);
   const float cellM = 9;
   float fx = std::floor(x / cellM), fz = std::floor(z / cellM);
   int i = static_cast<int>(fx), j = static_cast<int>(fz);
   float boulder = 0;
   // near the eye only (far off they would print as stray dots), in loose fields; the castle's
   // bare plain holds more of them, its lower half otherwise empty ground
-  float pick = hash01(i, j, s.seed + 88), most = s.kind == motif::castle ? 0.24f : 0.13f;
+  float pick = hash01(i, j, s.seed + 88), most = s.kind == motif::castle ? 0.32f : 0.13f;
   if (z < 450 && pick < most &&
       pick < most * smooth01(-0.3f, 0.3f, fbm(x / 140, z / 140, 2, s.seed + 87)) * smooth01(450, 250, z)) {
-    float r = 0.5f + 3.6f * std::pow(hash01(i, j, s.seed + 89), 2.5f);
+    // none so small that it would print as a dot
+    float r = std::min(0.9f + 3.2f * std::pow(hash01(i, j, s.seed + 89), 2.2f) + 0.003f * z, 0.5f * cellM - 0.3f);
     float room = 0.5f * cellM - r - 0.1f;
     float cx = (fx + 0.5f) * cellM + room * (2 * hash01(i, j, s.seed + 90) - 1);
     float cz = (fz + 0.5f) * cellM + room * (2 * hash01(i, j, s.seed + 91) - 1);
