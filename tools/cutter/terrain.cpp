@@ -598,9 +598,12 @@ float sculptAt(const scene& s, float x, float z) {
     // humps show their layers rather than standing as plain masses; none on the mesas
     float raw = slickrockHump(s.seed, x, z) * smooth01(90, 60, sampleField(s.ground, x, z));
     if (raw <= 0) return 0;
+    // each bed's tread and riser in its own proportion, wandering along the hump, so the
+    // ledges never stand as an even stair
     const float step = 9;
-    float u = (raw + 2 * fbm(x / 120, z / 120, 2, s.seed + 37)) / step, i = std::floor(u);
-    return std::max(0.0f, mixf(raw, (i + smooth01(0.5f, 0.9f, u - i)) * step, 0.85f));
+    float u = (raw + 5 * fbm(x / 160, z / 160, 2, s.seed + 37)) / step, i = std::floor(u);
+    float riser = 0.3f + 0.45f * hash01(static_cast<int>(i), 7, s.seed + 38);
+    return std::max(0.0f, mixf(raw, (i + smooth01(riser, riser + 0.25f, u - i)) * step, 0.8f));
   }
   return std::max(finAt(s, x, z), floorAt(s, x, z));
 }
