@@ -117,6 +117,11 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
         }
         ch = cached;
         size_t ks = static_cast<size_t>(src) * W + c;
+        // under the moon the brow of each far wall catches the light: a pale rim a few pixels
+        // deep under the layer's outline, below its key line
+        if (s.kind == motif::night && !L.wet[ks] && r >= firstFilled)
+          ch.snowWater = std::max(ch.snowWater, 0.7f * smooth01(7, 4, static_cast<float>(r - firstFilled)) *
+                                                    std::max(ch.cliff, ch.talus) * smooth01(1000, 2000, L.z[ks]));
         fields.z[o] = L.ledgeZ[ks] > 0 ? L.ledgeZ[ks] : L.z[ks];
         blocks[0][o] = ch.cliff;
         blocks[1][o] = ch.talus;
