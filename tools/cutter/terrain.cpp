@@ -189,6 +189,7 @@ scene alpineScene(motif kind, uint32_t seed) {
 
 // The low humps of slickrock near the eye in the valley, m.
 float slickrockHump(uint32_t seed, float x, float z) {
+  if (z >= 1800) return 0;  // none beyond: spare the noise
   return 46 * smooth01(0.0f, 0.35f, fbm(x / 260, z / 260, 3, seed + 20)) * smooth01(1800, 300, z);
 }
 
@@ -596,7 +597,9 @@ float sculptAt(const scene& s, float x, float z) {
   if (s.kind == motif::valley) {
     // the valley's near slickrock in ledges: each bed a level tread and a rounded riser, so the
     // humps show their layers rather than standing as plain masses; none on the mesas
-    float raw = slickrockHump(s.seed, x, z) * smooth01(90, 60, sampleField(s.ground, x, z));
+    float raw = slickrockHump(s.seed, x, z);
+    if (raw <= 0) return 0;
+    raw *= smooth01(90, 60, sampleField(s.ground, x, z));
     if (raw <= 0) return 0;
     // each bed's tread and riser in its own proportion, wandering along the hump, so the
     // ledges never stand as an even stair
