@@ -28,17 +28,21 @@ float crestAngle(const ledge& l, float a, uint32_t seed) {
 }  // namespace
 
 float ledgeAt(const ledge& l, const scene& s, float x, float z) {
-  if (l.side == 0 || z < l.zFront * 0.6f || z > l.zBack * 1.4f) return -1e9f;
+  // fbm stays within [-2, 2], so the face stands at 0.8 zFront or beyond and the back at
+  // 1.3 zBack or nearer (a little to spare for rounding): the ground is sampled far more
+  // often outside those than inside
+  if (l.side == 0 || z < l.zFront * 0.79f - 1.5f || z > l.zBack * 1.31f) return -1e9f;
   float a = l.side * (x - s.eyeX) / std::max(z, 1.0f);
   if (a < l.inner - 0.2f) return -1e9f;
   uint32_t seed = s.seed + (l.side > 0 ? 88 : 71);  // a ledge on either hand, each its own
+  float back = l.zBack * (1 + 0.15f * fbm(a * 5, 8.3f, 2, seed + 4));
+  if (z > back) return -1e9f;
   // the face toward the eye is broken into buttresses, each a plane turned its own way, so that
   // the light takes some and leaves others: a few flat tones across the rock, not one
   float u = a * 7 + 0.6f * fbm(a * 3, 0.7f, 2, seed + 2);
   float facet = std::fabs(u - std::floor(u) - 0.5f) * 2;
   float front = l.zFront * (1 + 0.12f * facet + 0.1f * fbm(a * 4, 3.7f, 2, seed + 3));
-  float back = l.zBack * (1 + 0.15f * fbm(a * 5, 8.3f, 2, seed + 4));
-  if (z < front - 1.5f || z > back) return -1e9f;
+  if (z < front - 1.5f) return -1e9f;
   float top = s.eyeH + crestAngle(l, a, seed) * front;
   // behind its crest the top falls away, so that the crest is the outline the eye sees
   float fall = (z - front) * l.fall;

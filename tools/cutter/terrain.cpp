@@ -3,7 +3,6 @@
 // cut into beds of hard caprock over soft slope-formers, which gives cliff bands and mesas.
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "cutter.h"
 #include "noise.h"
@@ -34,9 +33,16 @@ float sampleField(const field& g, float x, float z) {
   int i = static_cast<int>(fu), j = static_cast<int>(fv);
   float tu = u - fu, tv = v - fv;
   float rows[4];
-  for (int k = 0; k < 4; k++)
-    rows[k] = catmullRom(cell(g, i - 1, j - 1 + k), cell(g, i, j - 1 + k), cell(g, i + 1, j - 1 + k),
-                         cell(g, i + 2, j - 1 + k), tu);
+  if (i >= 1 && j >= 1 && i + 2 < g.n && j + 2 < g.n) {
+    // inside the grid, where no neighbour needs clamping to its edge: the cells straight from
+    // memory (the ground is sampled millions of times a view)
+    const float* p = g.h.data() + static_cast<size_t>(j - 1) * g.n + (i - 1);
+    for (int k = 0; k < 4; k++, p += g.n) rows[k] = catmullRom(p[0], p[1], p[2], p[3], tu);
+  } else {
+    for (int k = 0; k < 4; k++)
+      rows[k] = catmullRom(cell(g, i - 1, j - 1 + k), cell(g, i, j - 1 + k), cell(g, i + 1, j - 1 + k),
+                           cell(g, i + 2, j - 1 + k), tu);
+  }
   return catmullRom(rows[0], rows[1], rows[2], rows[3], tv);
 }
 
@@ -47,6 +53,11 @@ void carveValleys(field& g, float strength) {
   const size_t count = static_cast<size_t>(n) * n;
   std::vector<int> order(count), receiver(count);
   std::vector<float> area(count), dist(count);
+  struct cellHeight {
+    float h;
+    int k;
+  };
+  std::vector<cellHeight> byHeight(count);
   const int di[8] = {1, -1, 0, 0, 1, 1, -1, -1}, dj[8] = {0, 0, 1, -1, 1, -1, 1, -1};
   for (int step = 0; step < STREAM_STEPS; step++) {
     for (int j = 0; j < n; j++)
@@ -66,8 +77,13 @@ void carveValleys(field& g, float strength) {
           }
         }
       }
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return g.h[a] < g.h[b]; });
+    // cells lowest first, ties in grid order; sorted with their heights beside them, which is
+    // much faster than looking each height up in the grid
+    for (size_t k = 0; k < count; k++) byHeight[k] = {g.h[k], static_cast<int>(k)};
+    std::sort(byHeight.begin(), byHeight.end(), [](const cellHeight& a, const cellHeight& b) {
+      return a.h < b.h || (!(b.h < a.h) && a.k < b.k);
+    });
+    for (size_t k = 0; k < count; k++) order[k] = byHeight[k].k;
     std::fill(area.begin(), area.end(), g.cell * g.cell);
     for (size_t q = count; q-- > 0;) {
       int k = order[q];
@@ -453,6 +469,9 @@ float monolith(const scene& s, float x, float z) {
 // cliff to the slope below it. The grid is too coarse to hold so sharp an edge.
 float rimEdgeCut(const scene& s, float x, float z) {
   if (s.kind != motif::rim) return 1e9f;
+  // fbm stays within [-2, 2], so the edge lies within 128 m of its mean line: beyond that and
+  // the 160 m the cut reaches past the edge (10 m to spare for rounding), no cut
+  if (z > 78 + 0.1f * std::fabs(x) + 128 + 160 + 10) return 1e9f;
   float edge = 78 + 0.1f * std::fabs(x) + 40 * fbm(x / 70, 0.5f, 3, s.seed + 32) + 18 * fbm(x / 20, 1.5f, 2, s.seed + 33) +
                6 * fbm(x / 6, 2.5f, 2, s.seed + 34);
   const float top = 640 + 20, cap = 70;
@@ -463,27 +482,44 @@ float rimEdgeCut(const scene& s, float x, float z) {
 
 }  // namespace
 
-// How far (x, z) lies in the sandy bed of the dry wash that winds down the valley toward the
-// eye: 1 in the bed, 0 on its banks and beyond; none on a mesa or a butte. Too narrow for the
-// grid, it is cut where the ground is sampled.
-float washAt(const scene& s, float x, float z) {
+namespace {
+
+// washAt, for a point whose grid height `raw` is known already.
+float washBed(const scene& s, float x, float z, float raw) {
   if (s.kind != motif::valley && s.kind != motif::night) return 0;
+  // the bed starts 60 m out
+  if (z <= 60) return 0;
   float valley = 500 * std::sin(z / 3100 + (s.kind == motif::night ? 2.0f : 0.0f));
-  float bend = valley + 25 * fbm(x / 80, z / 80, 2, s.seed + 35);
+  float wander = 0;  // the bend's course before its fbm's 25 m either way
   if (s.kind == motif::valley) {
     // near us it winds down the middle of the print, between the slickrock humps; far off it
     // follows the valley's own bends
     float far = smooth01(1500, 5000, z);
-    bend += (1 - far) * (0.08f * z * std::sin(z / 500) - 0.03f * z - valley);
+    wander = (1 - far) * (0.08f * z * std::sin(z / 500) - 0.03f * z - valley);
   } else {
     // by night it swings in from the right through the ledges below the eye
-    bend += 170 * std::sin(z / 900 + 1) + 60 * std::sin(z / 330 + 2);
+    wander = 170 * std::sin(z / 900 + 1) + 60 * std::sin(z / 330 + 2);
   }
+  // fbm stays within [-2, 2]: a point farther from the bed's course than its widest half plus
+  // the bend's widest wander (10 m to spare for rounding) lies on the banks, and most of the
+  // ground does, so the noise is not worked out there
+  if (std::fabs(x - (valley + wander)) > 50 + (14 + 0.01f * z + 16) + 10) return 0;
+  float bend = valley + 25 * fbm(x / 80, z / 80, 2, s.seed + 35);
+  bend += wander;
   float half = 14 + 0.01f * z + 8 * fbm(z / 260, 4.4f, 2, s.seed + 36);
-  float form = sampleField(s.ground, x, z) + (s.kind == motif::valley ? slickrockHump(s.seed, x, z) : 0);
+  float across = smooth01(half, half - 2, std::fabs(x - bend));
+  if (across == 0) return 0;
+  float form = raw + (s.kind == motif::valley ? slickrockHump(s.seed, x, z) : 0);
   float low = smooth01(90, 60, form);
-  return smooth01(half, half - 2, std::fabs(x - bend)) * low * smooth01(60, 160, z);
+  return across * low * smooth01(60, 160, z);
 }
+
+}  // namespace
+
+// How far (x, z) lies in the sandy bed of the dry wash that winds down the valley toward the
+// eye: 1 in the bed, 0 on its banks and beyond; none on a mesa or a butte. Too narrow for the
+// grid, it is cut where the ground is sampled.
+float washAt(const scene& s, float x, float z) { return washBed(s, x, z, sampleField(s.ground, x, z)); }
 
 namespace {
 
@@ -619,10 +655,11 @@ namespace {
 // The ground without its fine relief or the near ledges: the large form, its beds and the
 // granite monolith.
 float formedGroundAt(const scene& s, float x, float z) {
-  float h = sampleField(s.ground, x, z);
+  const float raw = sampleField(s.ground, x, z);
+  float h = raw;
   // the beds are cut first, so that fine relief does not fray their cliffs
   if (s.canyon) h = terrace(h, s.column, s.seed);
-  h -= 2.5f * washAt(s, x, z) + 2.5f * gullyAt(s, x, z);
+  h -= 2.5f * washBed(s, x, z, raw) + 2.5f * gullyAt(s, x, z);
   return std::min(h, rimEdgeCut(s, x, z)) + monolith(s, x, z) + sculptAt(s, x, z);
 }
 
