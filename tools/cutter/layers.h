@@ -40,7 +40,8 @@ struct treeMarks {
 treeMarks emptyTreeMarks(size_t pixels);
 void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, int rows, float zA, float zB,
                 treeMarks& t);
-int highestTreeRow(const scene& s, const camera& cam, const layerHits& L, float zA, float zB, int yEnd);
+int firstTreeRow(const treeMarks& t, int W);
+void keepTreeRows(treeMarks& t, int W, int from, int rows);
 float forestCover(const scene& s, float x, float z, float h, float slopeDeg);
 
 // Ray marching (march.cpp).

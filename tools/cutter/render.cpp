@@ -41,8 +41,14 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
     if (L.rock[k] > 0) highest = std::min(highest, static_cast<float>(k / W));
   const bool planted = waterCode != 1 || s.canyon;
   // Tree tips stand above the ground's outline; the band starts above the highest of them, or
-  // the tips would be cut off flat along the band's first row.
-  if (planted) highest = std::min(highest, static_cast<float>(highestTreeRow(s, cam, L, zA, zB, yEnd)));
+  // the tips would be cut off flat along the band's first row. They are planted once over all
+  // the rows the band may hold, and kept for the band's own rows.
+  const int plantedRows = yEnd;
+  treeMarks trees = emptyTreeMarks(planted ? static_cast<size_t>(W) * plantedRows : 0);
+  if (planted) {
+    plantTrees(s, cam, L, 0, plantedRows, zA, zB, trees);
+    highest = std::min(highest, static_cast<float>(firstTreeRow(trees, W)));
+  }
   b.y0 = std::clamp(static_cast<int>(std::floor(highest)) - 2, 0, cam.H - 2);
   yEnd = std::max(yEnd, b.y0 + 2);
   b.h = yEnd - b.y0;
@@ -52,8 +58,13 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   cutKeyLines(L, tone, b.y0, b.h, key);
   outlineRock(L, b.y0, b.h, key);
   for (size_t o = 0; o < key.size(); o++) key[o] = std::max(key[o], L.crack[static_cast<size_t>(b.y0) * W + o]);
-  treeMarks trees = emptyTreeMarks(key.size());
-  if (planted) plantTrees(s, cam, L, b.y0, b.h, zA, zB, trees);
+  if (planted && yEnd == plantedRows) {
+    keepTreeRows(trees, W, b.y0, b.h);
+  } else {
+    // a band pushed below the rows planted (a sliver at the set's foot) plants its own
+    trees = emptyTreeMarks(key.size());
+    if (planted) plantTrees(s, cam, L, b.y0, b.h, zA, zB, trees);
+  }
   float tauLow = tauOf(std::max(zA, tone[0]), tone), tauHigh = tauOf(zB, tone);
   const size_t pixels = key.size();
   shadeFields fields;

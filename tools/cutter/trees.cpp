@@ -377,11 +377,18 @@ treeMarks emptyTreeMarks(size_t pixels) {
   return t;
 }
 
-// The first set row that a planted tree of the layer reaches (rows above yEnd only), or yEnd.
-int highestTreeRow(const scene& s, const camera& cam, const layerHits& L, float zA, float zB, int yEnd) {
-  treeMarks probe = emptyTreeMarks(static_cast<size_t>(cam.W) * yEnd);
-  plantTrees(s, cam, L, 0, yEnd, zA, zB, probe);
-  for (size_t k = 0; k < probe.cover.size(); k++)
-    if (probe.cover[k] > 0) return static_cast<int>(k / cam.W);
-  return yEnd;
+// The first row in which a tree covers a pixel, or the marks' row count.
+int firstTreeRow(const treeMarks& t, int W) {
+  for (size_t k = 0; k < t.cover.size(); k++)
+    if (t.cover[k] > 0) return static_cast<int>(k / W);
+  return static_cast<int>(t.cover.size() / W);
+}
+
+// Keeps rows from .. from + rows of the marks only, as if they had been planted into those alone.
+void keepTreeRows(treeMarks& t, int W, int from, int rows) {
+  const size_t skip = static_cast<size_t>(from) * W, keep = static_cast<size_t>(rows) * W;
+  for (auto* v : {&t.veg, &t.cover, &t.z, &t.shadeLeft, &t.shadeRight, &t.key}) {
+    v->erase(v->begin(), v->begin() + static_cast<std::ptrdiff_t>(skip));
+    v->resize(keep);
+  }
 }
