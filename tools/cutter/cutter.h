@@ -138,6 +138,9 @@ float archDistance(const arch& a, float x, float y, float z);
 scene makeScene(motif kind);
 camera makeCamera(const scene& s, bool upright);
 cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool upright, const float* sharedTone);
+// The wide print's tone stops, which its upright twin prints with too (scene as the wide print
+// sees it).
+void wideTone(const scene& s, const seriesView& v, float tone[5]);
 void packAtlas(cutView& cv, int W);
 std::vector<uint8_t> encodeLossless(const std::vector<uint8_t>& rgb, int w, int h);
 std::vector<uint8_t> atlasImage(const cutView& cv, int W, int which);

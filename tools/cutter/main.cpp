@@ -1,11 +1,13 @@
 // cutter: makes the views document and the block images of every view in both sets.
 //   cutter <out-dir> [--only <id>] [--preview <dir>]
 // The out-dir gets views.json and one folder per view id with a.webp .. d.webp.
-// Views are cut two at a time (one per core), each on one thread; output never depends on
+// Prints are cut two at a time (one per core), each on one thread; output never depends on
 // which finishes first.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -34,6 +36,13 @@ bool writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
+}
+
+// CPU time this thread has taken, for the time each print takes to cut.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 Json viewDocument(const seriesView& v, const camera& cam, const cutView& cv, bool upright, int64_t bytes) {
@@ -78,15 +87,19 @@ Json viewDocument(const seriesView& v, const camera& cam, const cutView& cv, boo
 }
 
 cutResult cutOne(const seriesView& v, const scene& s, bool upright, const fs::path& outDir, const Json& inks,
-                 const std::string& previewDir, float tone[5]) {
+                 const std::string& previewDir) {
   cutResult res;
+  const double cpuStart = threadSeconds();
   camera cam = makeCamera(s, upright);
   scene seen = s;
   if (upright && s.upEyeX != 0) seen.eyeX = s.upEyeX;
   // the upright print is composed for its own shape, with its own near ledges
   if (upright) seen.ledges = s.upLedges;
+  // the upright print takes the wide one's tone stops, worked out again here so that neither
+  // cut waits on the other
+  float tone[5];
+  if (upright) wideTone(s, v, tone);
   cutView cv = cutLayers(seen, cam, v, upright, upright ? tone : nullptr);
-  if (!upright) std::copy(cv.tone, cv.tone + 5, tone);
   packAtlas(cv, cam.W);
   if (cv.atlasW > 4096 || cv.atlasH > 4096) {
     std::fprintf(stderr, "%s%s: atlas %d x %d passes 4096\n", v.id, upright ? "-up" : "", cv.atlasW, cv.atlasH);
@@ -109,10 +122,38 @@ cutResult cutOne(const seriesView& v, const scene& s, bool upright, const fs::pa
   if (!previewDir.empty())
     writePreview(cv, cam, inks[v.inks][v.hour], (fs::path(previewDir) / (id + ".ppm")).string());
   // what each layer shows is printed for the whole series afterwards, by the validator's measure
-  std::printf("%-10s %d layers, atlas %d x %d, %lld bytes\n", id.c_str(), static_cast<int>(cv.layers.size()),
-              cv.atlasW, cv.atlasH, static_cast<long long>(bytes));
+  std::printf("%-10s %d layers, atlas %d x %d, %lld bytes, %.0f CPU s\n", id.c_str(), static_cast<int>(cv.layers.size()),
+              cv.atlasW, cv.atlasH, static_cast<long long>(bytes), threadSeconds() - cpuStart);
   std::fflush(stdout);
   return res;
+}
+
+// About how long each print takes to cut, in CPU seconds, as measured: only the order in which
+// the prints are cut depends on it, never what they are.
+double workOf(motif kind, bool upright) {
+  switch (kind) {
+    case motif::high: return upright ? 1 : 1;
+    case motif::hazard: return upright ? 1 : 1;
+    case motif::rim: return upright ? 1 : 1;
+    case motif::valley: return upright ? 1 : 1;
+    case motif::river: return upright ? 1 : 1;
+    case motif::castle: return upright ? 1 : 1;
+    case motif::arches: return upright ? 1 : 1;
+    case motif::night: return upright ? 1 : 1;
+  }
+  return 1;
+}
+
+// Runs job(0) .. job(count - 1) on the workers, each job once, in that order of starting.
+template <typename Job>
+void onWorkers(size_t count, Job&& job) {
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> pool;
+  for (int w = 0; w < WORKERS; w++)
+    pool.emplace_back([&] {
+      for (size_t j; (j = next++) < count;) job(j);
+    });
+  for (auto& t : pool) t.join();
 }
 
 }  // namespace
@@ -132,20 +173,28 @@ int main(int argc, char** argv) {
   if (!previewDir.empty()) fs::create_directories(previewDir);
   const std::vector<seriesView>& rows = series();
   Json inks = palettes();
-  std::vector<cutResult> wide(rows.size()), up(rows.size());
-  std::atomic<size_t> nextJob{0};
-  auto worker = [&] {
-    for (size_t i; (i = nextJob++) < rows.size();) {
-      if (!only.empty() && only != rows[i].id) continue;
-      scene s = makeScene(rows[i].kind);
-      float tone[5];
-      wide[i] = cutOne(rows[i], s, false, outDir, inks, previewDir, tone);
-      up[i] = cutOne(rows[i], s, true, outDir, inks, previewDir, tone);
-    }
+  std::vector<size_t> chosen;
+  for (size_t i = 0; i < rows.size(); i++)
+    if (only.empty() || only == rows[i].id) chosen.push_back(i);
+  // the scenes first, then every print of both sets as a job of its own, the longest first, so
+  // that no worker is left with a long tail while the other idles
+  std::vector<scene> scenes(rows.size());
+  onWorkers(chosen.size(), [&](size_t j) { scenes[chosen[j]] = makeScene(rows[chosen[j]].kind); });
+  struct cutJob {
+    size_t row;
+    bool upright;
   };
-  std::vector<std::thread> pool;
-  for (int w = 0; w < WORKERS; w++) pool.emplace_back(worker);
-  for (auto& t : pool) t.join();
+  std::vector<cutJob> jobs;
+  for (size_t i : chosen)
+    for (bool upright : {false, true}) jobs.push_back({i, upright});
+  std::stable_sort(jobs.begin(), jobs.end(), [&](const cutJob& a, const cutJob& b) {
+    return workOf(rows[a.row].kind, a.upright) > workOf(rows[b.row].kind, b.upright);
+  });
+  std::vector<cutResult> wide(rows.size()), up(rows.size());
+  onWorkers(jobs.size(), [&](size_t j) {
+    const cutJob& job = jobs[j];
+    (job.upright ? up : wide)[job.row] = cutOne(rows[job.row], scenes[job.row], job.upright, outDir, inks, previewDir);
+  });
   // a partial run writes a document of its own views only, for the validator's tables
 
   bool ok = true;

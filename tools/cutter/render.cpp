@@ -187,21 +187,52 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
 
 }  // namespace
 
-cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool upright, const float* sharedTone) {
-  cutView out;
+namespace {
+
+// Where a set is cut into layers, nearest first, how far its farthest layer reaches, and the
+// print's tone stops.
+struct layerPlan {
+  int groundLayers = 0;
+  bool clouds = false;
+  std::vector<float> cuts;
+  float zFar = 0;
+  float tone[5] = {};
+};
+
+layerPlan planLayers(const scene& s, const camera& cam, const seriesView& v, bool upright) {
+  layerPlan p;
   const std::vector<int>& codes = upright ? v.waterUp : v.waterWide;
-  bool clouds = !codes.empty() && codes[0] == 2;
-  int groundLayers = v.layers - (clouds ? 1 : 0);
+  p.clouds = !codes.empty() && codes[0] == 2;
+  p.groundLayers = v.layers - (p.clouds ? 1 : 0);
   float zFar = s.zFar, zFirst = s.zNear, quartiles[3];
-  std::vector<float> cuts = chooseCuts(s, cam, groundLayers - 1, &zFar, &zFirst, quartiles);
+  p.cuts = chooseCuts(s, cam, p.groundLayers - 1, &zFar, &zFirst, quartiles);
+  p.zFar = zFar;
   // distances of the tone stops: tau 0 at the nearest ground the eye sees behind the ledges
   // that frame the print (they print in the nearest ink), 1 at the farthest,
   // so that the foreground deepens toward the print's foot rather than printing as one dark
   // mass (the upright twin prints with the same tone as the wide view). Without a ledge the
   // nearest layer is all foreground, and its tone starts inside it.
-  if (s.ledges.empty()) zFirst = std::min(zFirst, cuts[0] * 0.8f);
-  if (sharedTone) std::copy(sharedTone, sharedTone + 5, out.tone);
-  else placeToneStops(zFirst, zFar, quartiles, out.tone);
+  if (s.ledges.empty()) zFirst = std::min(zFirst, p.cuts[0] * 0.8f);
+  placeToneStops(zFirst, zFar, quartiles, p.tone);
+  return p;
+}
+
+}  // namespace
+
+void wideTone(const scene& s, const seriesView& v, float tone[5]) {
+  layerPlan p = planLayers(s, makeCamera(s, false), v, false);
+  std::copy(p.tone, p.tone + 5, tone);
+}
+
+cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool upright, const float* sharedTone) {
+  cutView out;
+  const std::vector<int>& codes = upright ? v.waterUp : v.waterWide;
+  layerPlan plan = planLayers(s, cam, v, upright);
+  const bool clouds = plan.clouds;
+  const int groundLayers = plan.groundLayers;
+  const std::vector<float>& cuts = plan.cuts;
+  const float zFar = plan.zFar;
+  for (int i = 0; i < 5; i++) out.tone[i] = sharedTone ? sharedTone[i] : plan.tone[i];
   lights sun = sunLights();
   std::vector<band> nearFirst;
   std::vector<float> nearerTop;
