@@ -676,6 +676,10 @@ namespace {
 // into level rock, on the treads of the beds: never on a slope, a fin or a cliff.
 float potholeAt(const scene& s, float x, float z) {
   if (s.pools <= 0 || !s.canyon) return 0;
+  // the tread first: it is the cheapest to know, and most ground lies off one
+  float raw = sampleField(s.ground, x, z);
+  float tread = smooth01(0.35f, 0.2f, raw / s.bed - std::floor(raw / s.bed));
+  if (tread <= 0) return 0;
   // a warped field of blobs gives outlines as uneven as weathering leaves them
   float wx = x + 0.5f * s.pools * gradientNoise(x / (1.7f * s.pools), z / (1.7f * s.pools), s.seed + 51);
   float wz = z + 0.5f * s.pools * gradientNoise(x / (1.7f * s.pools) + 7.3f, z / (1.7f * s.pools), s.seed + 52);
@@ -683,8 +687,6 @@ float potholeAt(const scene& s, float x, float z) {
   // a wash holds a chain of pools along its bed
   if (s.sculpted) blob = std::max(blob, gullyAt(s, x, z) * smooth01(0.15f, 0.4f, gradientNoise(z / 28, x / 28, s.seed + 54)));
   if (blob <= 0) return 0;
-  float raw = sampleField(s.ground, x, z);
-  float tread = smooth01(0.35f, 0.2f, raw / s.bed - std::floor(raw / s.bed));
   float e = s.ground.cell;
   float gx = sampleField(s.ground, x + e, z) - sampleField(s.ground, x - e, z);
   float gz = sampleField(s.ground, x, z + e) - sampleField(s.ground, x, z - e);
