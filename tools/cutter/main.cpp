@@ -128,20 +128,21 @@ cutResult cutOne(const seriesView& v, const scene& s, bool upright, const fs::pa
   return res;
 }
 
-// About how long each print takes to cut, in CPU seconds, as measured: only the order in which
+// About how long each print takes to cut, in CPU seconds (measured on a busy 2-core machine; a
+// view's two prints split evenly where only their sum was measured): only the order in which
 // the prints are cut depends on it, never what they are.
 double workOf(motif kind, bool upright) {
   switch (kind) {
-    case motif::high: return upright ? 1 : 1;
-    case motif::hazard: return upright ? 1 : 1;
-    case motif::rim: return upright ? 1 : 1;
-    case motif::valley: return upright ? 1 : 1;
-    case motif::river: return upright ? 1 : 1;
-    case motif::castle: return upright ? 1 : 1;
-    case motif::arches: return upright ? 1 : 1;
-    case motif::night: return upright ? 1 : 1;
+    case motif::high: return upright ? 55 : 61;
+    case motif::hazard: return upright ? 68 : 71;
+    case motif::rim: return upright ? 108 : 99;
+    case motif::valley: return upright ? 80 : 91;
+    case motif::river: return 60;
+    case motif::castle: return 62;
+    case motif::arches: return 81;
+    case motif::night: return 63;
   }
-  return 1;
+  return 60;
 }
 
 // Runs job(0) .. job(count - 1) on the workers, each job once, in that order of starting.
