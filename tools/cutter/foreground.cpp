@@ -5,7 +5,9 @@
 // how high it stands there, and where it comes down to the ground. In metres it is then a
 // block with a sheer, buttressed face toward the eye and a top that falls away behind.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "cutter.h"
 #include "noise.h"
@@ -27,6 +29,33 @@ float crestAngle(const ledge& l, float a, uint32_t seed) {
 
 }  // namespace
 
+namespace {
+
+// A ledge's plan at one angle from the eye: how far back it reaches, where its face stands and
+// the angle of its crest, all of which depend on the angle alone. A ray through the ledge meets
+// it at the same angle step after step, so the last angle's plan is kept (one a side, on each
+// thread) and reused when the angle is bit for bit the same; each part is worked out only when
+// first asked for.
+struct ledgePlan {
+  ledge l;  // the ledge it was worked out for
+  uint32_t seed = 0, angleBits = 0;
+  bool known = false, faceKnown = false, crestKnown = false;
+  float back = 0, front = 0, crest = 0;
+};
+
+ledgePlan& planAt(const ledge& l, uint32_t seed, float a) {
+  thread_local ledgePlan plans[2];
+  ledgePlan& p = plans[l.side > 0 ? 1 : 0];
+  const uint32_t bits = std::bit_cast<uint32_t>(a);
+  if (!p.known || p.angleBits != bits || p.seed != seed || std::memcmp(&p.l, &l, sizeof(ledge)) != 0) {
+    p = ledgePlan{l, seed, bits, true, false, false, 0, 0, 0};
+    p.back = l.zBack * (1 + 0.15f * fbm(a * 5, 8.3f, 2, seed + 4));
+  }
+  return p;
+}
+
+}  // namespace
+
 float ledgeAt(const ledge& l, const scene& s, float x, float z) {
   // fbm stays within [-2, 2], so the face stands at 0.8 zFront or beyond and the back at
   // 1.3 zBack or nearer (a little to spare for rounding): the ground is sampled far more
@@ -35,15 +64,24 @@ float ledgeAt(const ledge& l, const scene& s, float x, float z) {
   float a = l.side * (x - s.eyeX) / std::max(z, 1.0f);
   if (a < l.inner - 0.2f) return -1e9f;
   uint32_t seed = s.seed + (l.side > 0 ? 88 : 71);  // a ledge on either hand, each its own
-  float back = l.zBack * (1 + 0.15f * fbm(a * 5, 8.3f, 2, seed + 4));
+  ledgePlan& plan = planAt(l, seed, a);
+  const float back = plan.back;
   if (z > back) return -1e9f;
-  // the face toward the eye is broken into buttresses, each a plane turned its own way, so that
-  // the light takes some and leaves others: a few flat tones across the rock, not one
-  float u = a * 7 + 0.6f * fbm(a * 3, 0.7f, 2, seed + 2);
-  float facet = std::fabs(u - std::floor(u) - 0.5f) * 2;
-  float front = l.zFront * (1 + 0.12f * facet + 0.1f * fbm(a * 4, 3.7f, 2, seed + 3));
+  if (!plan.faceKnown) {
+    // the face toward the eye is broken into buttresses, each a plane turned its own way, so
+    // that the light takes some and leaves others: a few flat tones across the rock, not one
+    float u = a * 7 + 0.6f * fbm(a * 3, 0.7f, 2, seed + 2);
+    float facet = std::fabs(u - std::floor(u) - 0.5f) * 2;
+    plan.front = l.zFront * (1 + 0.12f * facet + 0.1f * fbm(a * 4, 3.7f, 2, seed + 3));
+    plan.faceKnown = true;
+  }
+  const float front = plan.front;
   if (z < front - 1.5f) return -1e9f;
-  float top = s.eyeH + crestAngle(l, a, seed) * front;
+  if (!plan.crestKnown) {
+    plan.crest = crestAngle(l, a, seed);
+    plan.crestKnown = true;
+  }
+  float top = s.eyeH + plan.crest * front;
   // behind its crest the top falls away, so that the crest is the outline the eye sees
   float fall = (z - front) * l.fall;
   float wall = smooth01(front - 1.5f, front + 1.5f, z) * smooth01(back, back - 4, z);
