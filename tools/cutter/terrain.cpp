@@ -584,12 +584,12 @@ float finAt(const scene& s, float x, float z) {
   float clear = archClearing(s, x, z);
   if (clear <= 0) return 0;
   float tall = 38 + (FIN_TALLEST - 44) * std::pow(hash01(k, 3, s.seed + 81), 1.2f);
-  float worn = 0.84f + 0.13f * gradientNoise(along / 40, k * 2.7f, s.seed + 84) +
-               0.04f * gradientNoise(along / 14, k * 5.1f, s.seed + 85);
+  // worn along its length in long swells only: a finer wobble prints as a sawtooth crest
+  float worn = 0.86f + 0.13f * gradientNoise(along / 40, k * 2.7f, s.seed + 84);
   // steep sides that batter in toward a top rounded over, as sandstone weathers: each side a
   // face turned its own way to the light, not a flat screen
   float r = d / half;
-  float section = std::pow(1 - r * r, 0.45f);
+  float section = std::pow(1 - r * r * r * r, 0.5f);
   return tall * worn * section * blade * std::sqrt(field) * clear;
 }
 
@@ -608,7 +608,7 @@ float floorAt(const scene& s, float x, float z) {
   float boulder = 0;
   // near the eye only (far off they would print as stray dots), in loose fields; the castle's
   // bare plain holds more of them, its lower half otherwise empty ground
-  float pick = hash01(i, j, s.seed + 88), most = s.kind == motif::castle ? 0.32f : 0.13f;
+  float pick = hash01(i, j, s.seed + 88), most = s.kind == motif::castle ? 0.16f : 0.13f;
   if (z < 450 && pick < most &&
       pick < most * smooth01(-0.3f, 0.3f, fbm(x / 140, z / 140, 2, s.seed + 87)) * smooth01(450, 250, z)) {
     // none so small that it would print as a dot
