@@ -58,6 +58,8 @@ struct scene {
   // rock too fine for the grid (fins, slickrock swells, boulders), cut wherever the ground is
   // sampled: see sculptAt
   bool sculpted = false;
+  // under the moon, the brow of each far wall catches the light as a pale rim
+  bool moonlit = false;
   float datum = 0;       // elevation of height 0 above the sea, m
   float maxH = 0;        // the highest ground anywhere, for ending column marches early
   std::vector<arch> arches;

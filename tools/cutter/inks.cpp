@@ -201,7 +201,10 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     ch.snowWater = 0.7f * washAt(s, x, z) * (1 - ch.cliff) * (1 - ch.talus);
   } else {
     float jag = 6 * fbm(x / 260, z / 260, 3, s.seed + 21);
-    ch.cliff = smooth01(37, 43, slope + jag);
+    // below the snow, among meadow and krummholz, only the steepest ground breaks out as rock:
+    // a knoll's steeper flanks would print as shapeless blots of the face's ink
+    float meadowy = 9 * smooth01(s.snowline, s.treeline + 200, h);
+    ch.cliff = smooth01(37 + meadowy, 43 + meadowy, slope + jag);
     ch.crack = graniteJoints(s, cam, x, z, h) * ch.cliff;
     // snow lies by the large form: tested on the fine ground, the snowline would break into a
     // marbling of patches over every hummock of a plateau that stands near it
@@ -312,14 +315,15 @@ void fillSmallIslands(std::vector<float>& f, float t, const std::vector<float>& 
 }
 
 // A row of fir tips along the top of a forest too far to plant tree by tree: 0 between tips,
-// 1 at a tip's point; tips about six pixels apart, each of its own width and height.
-float treeTip(float x) {
+// 1 at a tip's point; tips about six pixels apart, each of its own width and height, drawn
+// from the view's seed.
+float treeTip(float x, uint32_t seed) {
   constexpr float apart = 6;
   int k0 = static_cast<int>(std::floor(x / apart));
   float tip = 0;
   for (int k = k0 - 1; k <= k0 + 1; k++) {
-    float centre = (k + 0.2f + 0.6f * hash01(k, 21, 77)) * apart;
-    float half = 2.2f + 1.2f * hash01(k, 22, 77), height = 0.5f + 0.5f * hash01(k, 23, 77);
+    float centre = (k + 0.2f + 0.6f * hash01(k, 21, seed)) * apart;
+    float half = 2.2f + 1.2f * hash01(k, 22, seed), height = 0.5f + 0.5f * hash01(k, 23, seed);
     tip = std::max(tip, height * clamp01(1 - std::fabs(x - centre) / half));
   }
   return tip;
@@ -354,9 +358,9 @@ void cutShadeTones(shadeFields& f, int W, int rows, int simplify, int minArea, s
 // A block's coverage simplified into clean shapes, as a cutter draws a snowfield or a cliff
 // band: softened over radius r on each surface, patches under minArea pixels filled, then cut
 // again at its middle with an edge antialiased over one pixel; a forest's top edge (tips above
-// 0) cut into fir tips. Only pixels marked in use change.
+// 0) cut into fir tips drawn from seed. Only pixels marked in use change.
 void cutCleanShapes(std::vector<float>& f, const std::vector<float>& z, const std::vector<uint8_t>& use, int W,
-                    int rows, int r, int minArea, float tips) {
+                    int rows, int r, int minArea, float tips, uint32_t seed) {
   std::vector<float> soft = f;
   simplifyField(soft, z, W, rows, r);
   fillSmallIslands(soft, 0.5f, z, use, W, rows, minArea);
@@ -365,7 +369,7 @@ void cutCleanShapes(std::vector<float>& f, const std::vector<float>& z, const st
       size_t k = static_cast<size_t>(y) * W + x;
       if (!use[k]) continue;
       float t = 0.5f;
-      if (tips > 0 && y > 0 && y + 1 < rows) t -= tips * treeTip(x + 0.5f) * smooth01(0, 0.02f, soft[k + W] - soft[k - W]);
+      if (tips > 0 && y > 0 && y + 1 < rows) t -= tips * treeTip(x + 0.5f, seed) * smooth01(0, 0.02f, soft[k + W] - soft[k - W]);
       f[k] = 1 - below(soft[k], t, changePerPixel(soft, z, W, rows, x, y));
     }
 }

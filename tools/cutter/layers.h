@@ -42,7 +42,9 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
                 treeMarks& t);
 int firstTreeRow(const treeMarks& t, int W);
 void keepTreeRows(treeMarks& t, int W, int from, int rows);
-float forestCover(const scene& s, float x, float z, float h, float slopeDeg);
+// How much of high country's ground at a point is forest, 0..1; with heart > 0, only the
+// grove's heart, where the firs stand so close that their crowns merge into one mass.
+float forestCover(const scene& s, float x, float z, float h, float slopeDeg, float heart = 0);
 
 // Ray marching (march.cpp).
 layerHits marchLayer(const scene& s, const camera& cam, float z0, float z1, bool farthest);
@@ -75,7 +77,7 @@ struct shadeFields {
 };
 void cutShadeTones(shadeFields& f, int W, int rows, int simplify, int minArea, std::vector<float> shade[3]);
 void cutCleanShapes(std::vector<float>& f, const std::vector<float>& z, const std::vector<uint8_t>& use, int W,
-                    int rows, int r, int minArea, float tips = 0);
+                    int rows, int r, int minArea, float tips = 0, uint32_t seed = 0);
 
 lights sunLights();
 channels groundInks(const scene& s, const camera& cam, float z, float x, float h, bool wet, const lights& sun,

@@ -115,7 +115,12 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
             // forest too small to plant tree by tree is a mass whose edge follows the large
             // forms: on the fine ground its treeline would marble into blotches
             float vegH = treePx < 10 ? coarseGroundAt(s, L.x[k], z) : L.h[k];
-            cached.veg = forestCover(s, L.x[k], z, vegH, slope) * smooth01(10, 8, treePx);
+            // nearer, the firs are planted one by one; where they stand close, in a grove's
+            // heart, the ground between them prints as forest too, so that the grove reads as one
+            // dark mass with single trees along its edges, not a carpet of trees on meadow
+            float far = smooth01(10, 8, treePx);
+            float heart = forestCover(s, L.x[k], z, vegH, slope, 0.22f) * smooth01(900, 2000, z);
+            cached.veg = mixf(heart, forestCover(s, L.x[k], z, vegH, slope), far);
           }
           if (waterCode != 1 && L.wet[k]) {
             // a layer that prints no water shows a pool as the hollow it fills, in shade at
@@ -130,7 +135,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
         size_t ks = static_cast<size_t>(src) * W + c;
         // under the moon the brow of each far wall catches the light: a pale rim a few pixels
         // deep under the layer's outline, below its key line
-        if (s.kind == motif::night && !L.wet[ks] && r >= firstFilled)
+        if (s.moonlit && !L.wet[ks] && r >= firstFilled)
           ch.snowWater = std::max(ch.snowWater, 0.7f * smooth01(7, 4, static_cast<float>(r - firstFilled)) *
                                                     std::max(ch.cliff, ch.talus) * smooth01(1000, 2000, L.z[ks]));
         fields.z[o] = L.ledgeZ[ks] > 0 ? L.ledgeZ[ks] : L.z[ks];
@@ -171,7 +176,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   int island = s.canyon ? 0 : cam.W * cam.H / 700;
   cutShadeTones(fields, W, b.h, s.canyon ? 2 : 6, island, shade);
   if (!s.canyon)
-    for (int i = 0; i < 4; i++) cutCleanShapes(blocks[i], fields.z, fields.toned, W, b.h, 8, island / 2, i == 3 ? 0.3f : 0);
+    for (int i = 0; i < 4; i++) cutCleanShapes(blocks[i], fields.z, fields.toned, W, b.h, 8, island / 2, i == 3 ? 0.3f : 0, s.seed + 77);
   for (size_t o = 0; o < pixels; o++) {
     float tree = trees.cover[o];
     if (!s.canyon) {

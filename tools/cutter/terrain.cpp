@@ -328,7 +328,10 @@ scene canyonScene(motif kind, uint32_t seed) {
       eyeAbove = 45;
       s.sculpted = true;  // the near slickrock in ledges
       break;
-    case motif::night: eyeAbove = 70; break;
+    case motif::night:
+      eyeAbove = 70;
+      s.moonlit = true;
+      break;
     case motif::river:
       s.water = 9;
       eyeAbove = 0;

@@ -363,11 +363,11 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
   plantFramingTrees(s, cam, L, y0, rows, zA, zB, t);
 }
 
-float forestCover(const scene& s, float x, float z, float h, float slopeDeg) {
+float forestCover(const scene& s, float x, float z, float h, float slopeDeg, float heart) {
   if (s.canyon) return 0;
   float line = s.treeline + 120 * fbm(x / 600, z / 600, 3, s.seed + 4);
-  return smooth01(line + 20, line - 60, h) * smooth01(38, 30, slopeDeg) *
-         smooth01(-0.25f, 0.05f, fbm(x / 500, z / 500, 3, s.seed + 6));
+  return smooth01(line + 20 - 150 * heart, line - 60 - 150 * heart, h) * smooth01(38 - 10 * heart, 30 - 10 * heart, slopeDeg) *
+         smooth01(-0.25f + heart, 0.05f + heart, fbm(x / 500, z / 500, 3, s.seed + 6));
 }
 
 treeMarks emptyTreeMarks(size_t pixels) {
