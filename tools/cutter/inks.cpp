@@ -93,7 +93,8 @@ void waterLight(const scene& s, float x, float z, channels& ch) {
   float open = clamp01((s.water - formAt(s, x, z)) / 4);  // 0 at the shore, 1 on open water
   // long streaks, more of them far off, where the water mirrors more of the sky
   float streak = fbm(x / 170, z / (6 + 0.006f * z), 2, s.seed + 29) + 0.5f * (open - 0.6f);
-  float from = 0.32f - 0.3f * smooth01(400, 3000, z);
+  // far off, where it mirrors the bright sky at a glancing angle, the water is mostly light
+  float from = 0.32f - 0.7f * smooth01(500, 2800, z);
   float glint = smooth01(from, from + 0.04f, streak) * smooth01(0.45f, 0.55f, open);
   float bank = smooth01(0.3f, 0.24f, open + 0.15f * fbm(x / 30, z / 30, 2, s.seed + 30));
   ch.snowWater = 1 - 0.55f * glint - 0.4f * bank;

@@ -270,7 +270,11 @@ float canyonHeight(motif kind, uint32_t seed, float x, float z) {
       const float top = 430;
       float bend = 650 * std::sin(z / 1300) + 220 * std::sin(z / 470);
       float d = std::fabs(x - bend);
-      float wall = smooth01(520 + 0.02f * z, 70, d + 30 * n1);
+      // the river cuts into the outside of each bend, where its wall stands steep, and leaves a
+      // long slip-off slope on the inside, where the beds step back in broad benches
+      float curve = -650 / (1300.0f * 1300) * std::sin(z / 1300) - 220 / (470.0f * 470) * std::sin(z / 470);
+      float inside = std::clamp((x > bend ? 1 : -1) * curve * 900, -1.0f, 1.0f);
+      float wall = smooth01((520 + 0.02f * z) * (1 + 0.35f * inside), 70, d + 30 * n1);
       float h = top - (top - 4) * wall;
       float mesa = smooth01(0.2f, 0.28f, fbm(x / 3000, z / 3000, 3, seed + 11)) * smooth01(7000, 10000, z);
       return h + 260 * mesa;
@@ -400,7 +404,13 @@ constexpr unit COLUMN[] = {{0.13f, weathers::gorge},  {0.05f, weathers::cliff}, 
                            {0.05f, weathers::ledges}, {0.16f, weathers::cliff}, {0.15f, weathers::ledges},
                            {0.09f, weathers::slope},  {0.13f, weathers::cliff}, {0.06f, weathers::ledges},
                            {0.09f, weathers::cliff}};
-constexpr int UNITS = sizeof(COLUMN) / sizeof(COLUMN[0]);
+
+// The goosenecks' column, from the river up: a deep inner gorge, one massive cliff the height
+// of a house block over thin ledges and long slopes, a lesser cliff, the rim's cap. Few units,
+// of very unequal thickness, so that the walls read as rock and not as contour lines.
+constexpr unit GOOSENECK_COLUMN[] = {{0.2f, weathers::gorge}, {0.05f, weathers::ledges}, {0.1f, weathers::slope},
+                                     {0.22f, weathers::cliff}, {0.07f, weathers::slope}, {0.04f, weathers::ledges},
+                                     {0.09f, weathers::cliff}, {0.13f, weathers::slope}, {0.1f, weathers::cliff}};
 
 // Where the ground stands within one unit, from how far up it lies in the smooth form (both 0 at
 // the unit's foot, 1 at its top); `k` picks a ledgy unit's own steps.
@@ -428,20 +438,21 @@ float weather(weathers how, float t, uint32_t k) {
 
 // Ground beds: the smooth form's height re-shaped unit by unit through the column of beds, which
 // repeats above its top with each unit a little thicker or thinner.
-float terrace(float h, float column, uint32_t seed) {
+template <size_t UNITS>
+float terrace(float h, float column, uint32_t seed, const unit (&units)[UNITS]) {
   if (column <= 0 || h <= 0) return h;
   float c = std::floor(h / column);
   int cycle = static_cast<int>(c);
   float shares[UNITS], total = 0;
-  for (int i = 0; i < UNITS; i++) {
-    shares[i] = COLUMN[i].share * (cycle == 0 ? 1.0f : 0.7f + 0.6f * hash01(cycle, i, seed + 71));
+  for (size_t i = 0; i < UNITS; i++) {
+    shares[i] = units[i].share * (cycle == 0 ? 1.0f : 0.7f + 0.6f * hash01(cycle, static_cast<int>(i), seed + 71));
     total += shares[i];
   }
   float u = (h / column - c) * total, foot = 0;
-  for (int i = 0; i < UNITS; i++) {
+  for (size_t i = 0; i < UNITS; i++) {
     if (u <= foot + shares[i] || i == UNITS - 1) {
       float t = std::clamp((u - foot) / shares[i], 0.0f, 1.0f);
-      float at = foot + shares[i] * weather(COLUMN[i].how, t, static_cast<uint32_t>(cycle * UNITS + i));
+      float at = foot + shares[i] * weather(units[i].how, t, static_cast<uint32_t>(cycle * UNITS + i));
       return mixf(h, (c + at / total) * column, 0.92f);
     }
     foot += shares[i];
@@ -629,23 +640,61 @@ float floorAt(const scene& s, float x, float z) {
 
 }  // namespace
 
+namespace {
+
+// The near slickrock's beds from its foot up, m: massive cross-bedded ones that stand as
+// rounded walls, and thin ones between them that weather into small ledges. Never an even stair.
+constexpr float SLICK_BEDS[] = {15, 3, 20, 2.5f, 11, 4, 19, 3, 14};
+constexpr int SLICK_COUNT = sizeof(SLICK_BEDS) / sizeof(SLICK_BEDS[0]);
+constexpr float SLICK_THIN = 5;  // a bed thinner than this weathers into a ledge, not a wall
+
+// The near slickrock at (x, z), from the height `raw` of its smooth hump: each massive bed a
+// steep face rounding over into the bench on its top, each thin one a low step that breaks off
+// and runs on along its length, the benches as wide as the hump's slope leaves them.
+float slickrockBeds(uint32_t seed, float x, float z, float raw) {
+  // (the warp dies away at the hump's foot, which meets the valley floor)
+  float u = raw + 4 * fbm(x / 160, z / 160, 2, seed + 37) * smooth01(0, 8, raw);
+  // the beds dip and swell, each contact its own way, so that a thin bed pinches out here and
+  // there between its neighbours: two fields of swell, mixed at each contact in its own measure
+  float swellA = gradientNoise(x / 70, z / 70, seed + 39), swellB = gradientNoise(x / 45, z / 45, seed + 40);
+  float bottom = 0, top = 0, level = 0;
+  int i = 0;
+  for (; i < SLICK_COUNT; i++) {
+    level += SLICK_BEDS[i];
+    float contact = 2.5f * ((2 * hash01(i, 8, seed + 38) - 1) * swellA + (2 * hash01(i, 9, seed + 38) - 1) * swellB);
+    top = std::max(bottom + 0.3f, level + contact);
+    if (u < top || i == SLICK_COUNT - 1) break;
+    bottom = top;
+  }
+  float t = clamp01((u - bottom) / (top - bottom));
+  // where in the bed its face stands
+  float riser = 0.2f + 0.45f * hash01(i, 7, seed + 38);
+  float rise, hold = 0.85f;
+  if (SLICK_BEDS[i] < SLICK_THIN) {
+    rise = smooth01(riser, riser + 0.2f, t);
+    // a thin ledge breaks off along its length: there the rock runs on as one slope
+    hold *= smooth01(-0.3f, 0.1f, gradientNoise(x / 55 + 1.7f * i, z / 55, seed + 41));
+  } else {
+    // a sheer foot, its brow rounded over
+    float f = clamp01((t - riser) / 0.32f);
+    rise = 1 - std::pow(1 - f, 2.2f);
+  }
+  return std::max(0.0f, mixf(u, bottom + (top - bottom) * rise, hold));
+}
+
+}  // namespace
+
 // Rock too fine for the grid, added to the ground wherever it is sampled: the arches' fins and
 // the swells and boulders of their floor. 0 where a scene has none.
 float sculptAt(const scene& s, float x, float z) {
   if (!s.sculpted) return 0;
   if (s.kind == motif::valley) {
-    // the valley's near slickrock in ledges: each bed a level tread and a rounded riser, so the
-    // humps show their layers rather than standing as plain masses; none on the mesas
+    // the valley's near slickrock in its beds; none on the mesas
     float raw = slickrockHump(s.seed, x, z);
     if (raw <= 0) return 0;
     raw *= smooth01(90, 60, sampleField(s.ground, x, z));
     if (raw <= 0) return 0;
-    // each bed's tread and riser in its own proportion, wandering along the hump, so the
-    // ledges never stand as an even stair
-    const float step = 9;
-    float u = (raw + 5 * fbm(x / 160, z / 160, 2, s.seed + 37)) / step, i = std::floor(u);
-    float riser = 0.3f + 0.45f * hash01(static_cast<int>(i), 7, s.seed + 38);
-    return std::max(0.0f, mixf(raw, (i + smooth01(riser, riser + 0.25f, u - i)) * step, 0.8f));
+    return slickrockBeds(s.seed, x, z, raw);
   }
   return std::max(finAt(s, x, z), floorAt(s, x, z));
 }
@@ -661,7 +710,7 @@ float formedGroundAt(const scene& s, float x, float z) {
   const float raw = sampleField(s.ground, x, z);
   float h = raw;
   // the beds are cut first, so that fine relief does not fray their cliffs
-  if (s.canyon) h = terrace(h, s.column, s.seed);
+  if (s.canyon) h = s.kind == motif::river ? terrace(h, s.column, s.seed, GOOSENECK_COLUMN) : terrace(h, s.column, s.seed, COLUMN);
   h -= 2.5f * washBed(s, x, z, raw) + 2.5f * gullyAt(s, x, z);
   return std::min(h, rimEdgeCut(s, x, z)) + monolith(s, x, z) + sculptAt(s, x, z);
 }
