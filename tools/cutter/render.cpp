@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr float NEAR_MARGIN = 0.8f;    // a layer starts this fraction of the way to its cut
+constexpr float NEAR_MARGIN = 0.8f;  // a layer starts this fraction of the way to its cut
+constexpr float FAR_WALLS = 2500;    // m: canyon ground beyond this is cut in large planes only
 
 // The rows a layer must hold: from its highest ground to below where nearer layers always
 // cover it, wherever the eye drifts or is dragged.
@@ -174,12 +175,23 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   // shapes, not a marbling of every hollow of the ground: no patch smaller than a set share of
   // the print survives
   int island = s.canyon ? 0 : cam.W * cam.H / 700;
-  cutShadeTones(fields, W, b.h, s.canyon ? 2 : 6, island, shade);
+  int simplify = s.canyon ? 2 : 6;
+  // far canyon walls are cut as a few large planes of shade and rock, not every gully and
+  // ledge of them: at that distance their small shapes read as a busy, hazy texture
+  bool farWalls = s.canyon && zA > FAR_WALLS;
+  if (farWalls) {
+    island = cam.W * cam.H / 2500;
+    simplify = 4;
+  }
+  cutShadeTones(fields, W, b.h, simplify, island, shade);
+  bool cleanBlocks = !s.canyon || farWalls;
   if (!s.canyon)
     for (int i = 0; i < 4; i++) cutCleanShapes(blocks[i], fields.z, fields.toned, W, b.h, 8, island / 2, i == 3 ? 0.3f : 0, s.seed + 77);
+  if (farWalls)
+    for (int i = 0; i < 3; i++) cutCleanShapes(blocks[i], fields.z, fields.toned, W, b.h, 1, island / 4);
   for (size_t o = 0; o < pixels; o++) {
     float tree = trees.cover[o];
-    if (!s.canyon) {
+    if (cleanBlocks) {
       for (int i = 0; i < 3; i++) b.img[1][o * 3 + i] = level65(blocks[i][o] * (1 - tree));
       b.img[3][o * 3] = level65(tree > 0 ? std::max(blocks[3][o], trees.veg[o]) : blocks[3][o]);
     }
