@@ -121,7 +121,7 @@ void growLimb(framingTree& t, float& x, float& y, float& turn, float length, flo
 }
 
 // A juniper of the slickrock, each its own from its seed: a short trunk twisting out over the
-// view (dir: +1 toward +x), leaning more or less; two to four limbs forking from it, each
+// view (dir: +1 toward +x), leaning more or less; three or four limbs forking from it, each
 // ending in a pad of foliage that the wind has swept to one side, flat beneath and tufted
 // above; a dead snag standing bare from the trunk, short or taller than the living crown.
 framingTree shapeJuniper(float H, float dir, uint32_t seed) {
@@ -148,7 +148,8 @@ framingTree shapeJuniper(float H, float dir, uint32_t seed) {
   }
   // the wind sweeps every pad the same way
   float wind = rnd(7) < 0.6f ? dir : -dir;
-  int pads = 2 + static_cast<int>(rnd(8) * 2.99f);
+  // never two alone: a crown of two pads on two bare limbs stands as a slingshot
+  int pads = 3 + static_cast<int>(rnd(8) * 1.99f);
   for (int b = 0; b < pads; b++) {
     // limbs spread from back over the rock (-dir) out over the view (+dir), each its own length
     float along = (b + 0.2f + 0.6f * rnd(10 + b)) / pads;
