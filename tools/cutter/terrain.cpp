@@ -590,13 +590,26 @@ float finAt(const scene& s, float x, float z) {
   float broken = gradientNoise(along / (70 + 90 * hash01(k, 4, s.seed + 81)), k * 1.9f, s.seed + 83) +
                  0.6f * hash01(k, 5, s.seed + 81) - 0.25f;
   if (broken <= 0) return 0;
-  // each blade's ends rounded down over a few metres, its middle standing full
-  float blade = std::sqrt(smooth01(0, 0.07f, broken));
-  float field = smooth01(-0.12f, 0.12f, fbm(x / 1100, z / 1100, 2, s.seed + 16)) * smooth01(280, 480, z) *
-                smooth01(5000, 3800, z);
-  if (field <= 0) return 0;
+  // the fin field and the clearings about the arches end a blade as its break does: sheer,
+  // never by sinking it into a long ramp, which end-on prints as a wedge
+  float fieldAt = fbm(x / 1100, z / 1100, 2, s.seed + 16);
+  float end = std::min(broken / 0.06f, (fieldAt + 0.08f) / 0.05f);
+  if (end <= 0) return 0;
   float clear = archClearing(s, x, z);
-  if (clear <= 0) return 0;
+  end = std::min(end, (clear - 0.3f) / 0.3f);
+  if (end <= 0) return 0;
+  // each blade's end squared off and rounded over at its top, a knob rather than a point
+  float e = 1 - clamp01(end);
+  float blade = std::sqrt(1 - e * e * e * e);
+  // a fin stands lower near us, at the field's edges and far off, stretch by stretch along its
+  // length, each stretch level and its own height: the crest steps down in notches rather
+  // than sloping away to a point
+  const float stretch = 45;
+  int cell = static_cast<int>(std::floor(along / stretch));
+  float zq = z + 0.8f * ((cell + 0.5f) * stretch - along);  // the stretch's middle
+  float field = (0.7f + 0.3f * smooth01(-0.08f, 0.12f, fieldAt)) * std::sqrt(smooth01(280, 480, zq)) * smooth01(5000, 3800, zq) *
+                (0.84f + 0.16f * hash01(k, cell, s.seed + 85));
+  if (field < 0.06f) return 0;
   float tall = 38 + (FIN_TALLEST - 44) * std::pow(hash01(k, 3, s.seed + 81), 1.2f);
   // worn along its length in long swells only: a finer wobble prints as a sawtooth crest
   float worn = 0.86f + 0.13f * gradientNoise(along / 40, k * 2.7f, s.seed + 84);
@@ -604,7 +617,7 @@ float finAt(const scene& s, float x, float z) {
   // face turned its own way to the light, not a flat screen
   float r = d / half;
   float section = std::pow(1 - r * r * r * r, 0.5f);
-  return tall * worn * section * blade * std::sqrt(field) * clear;
+  return tall * worn * section * blade * field;
 }
 
 // Among the arches, slickrock swells on the near floor, bare rounded humps of the bed; there
