@@ -388,8 +388,8 @@ scene canyonScene(motif kind, uint32_t seed) {
 // on its top where the soft rock above has worn back; a soft one lies as a slope of its own
 // rubble; thin beds of both, interleaved, as a ledgy slope of small steps; the soft rock over a
 // hard one as a broad platform; the basement of the inner gorge steepening to its top, with room
-// at its foot for a river.
-enum class weathers { cliff, slope, ledges, platform, gorge };
+// at its foot for a river; a massive bed standing as a sheer wall over a broad bench.
+enum class weathers { cliff, slope, ledges, platform, gorge, wall };
 
 struct unit {
   float share;  // of the column's height
@@ -405,12 +405,12 @@ constexpr unit COLUMN[] = {{0.13f, weathers::gorge},  {0.05f, weathers::cliff}, 
                            {0.09f, weathers::slope},  {0.13f, weathers::cliff}, {0.06f, weathers::ledges},
                            {0.09f, weathers::cliff}};
 
-// The goosenecks' column, from the river up: a deep inner gorge, one massive cliff the height
-// of a house block over thin ledges and long slopes, a lesser cliff, the rim's cap. Few units,
+// The goosenecks' column, from the river up: a deep inner gorge, one massive sheer wall over
+// thin ledges and long slopes, a lesser wall, the rim's cap. Few units,
 // of very unequal thickness, so that the walls read as rock and not as contour lines.
 constexpr unit GOOSENECK_COLUMN[] = {{0.2f, weathers::gorge}, {0.05f, weathers::ledges}, {0.1f, weathers::slope},
-                                     {0.22f, weathers::cliff}, {0.07f, weathers::slope}, {0.04f, weathers::ledges},
-                                     {0.09f, weathers::cliff}, {0.13f, weathers::slope}, {0.1f, weathers::cliff}};
+                                     {0.22f, weathers::wall}, {0.07f, weathers::slope}, {0.04f, weathers::ledges},
+                                     {0.09f, weathers::wall}, {0.13f, weathers::slope}, {0.1f, weathers::cliff}};
 
 // Where the ground stands within one unit, from how far up it lies in the smooth form (both 0 at
 // the unit's foot, 1 at its top); `k` picks a ledgy unit's own steps.
@@ -431,6 +431,12 @@ float weather(weathers how, float t, uint32_t k) {
       return (i + mixf(step, 1 - std::pow(1 - step, 3.0f), 0.75f)) / n;
     }
     case weathers::platform: return 1 - std::pow(1 - t, 2.2f);
+    case weathers::wall: {
+      // the face over the first third of the rise, its brow a little rounded, the bench
+      // beyond it broad
+      float f = std::min(t / 0.35f, 1.0f);
+      return 1 - std::pow(1 - f, 1.6f) * 0.98f - 0.02f * (1 - t);
+    }
     case weathers::gorge: return std::pow(t, 1.3f);
   }
   return t;
