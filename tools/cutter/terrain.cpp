@@ -520,14 +520,25 @@ float washBed(const scene& s, float x, float z, float raw) {
     // by night it swings in from the right through the ledges below the eye
     wander = 170 * std::sin(z / 900 + 1) + 60 * std::sin(z / 330 + 2);
   }
+  // in the valley a lesser wash comes in from the left across the open floor and joins the
+  // main one a little way out
+  float side = 1e9f;
+  if (s.kind == motif::valley && z > 240 && z < 2200)
+    side = valley + wander - 0.45f * (z - 240) + 40 * std::sin(z / 170) * smooth01(240, 420, z);
   // fbm stays within [-2, 2]: a point farther from the bed's course than its widest half plus
   // the bend's widest wander (10 m to spare for rounding) lies on the banks, and most of the
   // ground does, so the noise is not worked out there
-  if (std::fabs(x - (valley + wander)) > 50 + (14 + 0.01f * z + 16) + 10) return 0;
-  float bend = valley + 25 * fbm(x / 80, z / 80, 2, s.seed + 35);
-  bend += wander;
+  const float reach = 50 + (14 + 0.01f * z + 16) + 10;
+  bool nearMain = std::fabs(x - (valley + wander)) <= reach, nearSide = std::fabs(x - side) <= reach;
+  if (!nearMain && !nearSide) return 0;
+  float wobble = 25 * fbm(x / 80, z / 80, 2, s.seed + 35);
   float half = 14 + 0.01f * z + 8 * fbm(z / 260, 4.4f, 2, s.seed + 36);
+  float bend = valley + wobble;
+  bend += wander;
   float across = smooth01(half, half - 2, std::fabs(x - bend));
+  // the lesser wash is narrower, and narrows away from the join
+  float sideHalf = 0.45f * half * smooth01(2200, 1200, z);
+  if (nearSide) across = std::max(across, smooth01(sideHalf, sideHalf - 1.5f, std::fabs(x - side - 0.6f * wobble)));
   if (across == 0) return 0;
   float form = raw + (s.kind == motif::valley ? slickrockHump(s.seed, x, z) : 0);
   float low = smooth01(90, 60, form);
