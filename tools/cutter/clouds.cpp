@@ -11,6 +11,7 @@
 // inside the print and clear of the ground beneath them wherever the eye drifts, and are not
 // stacked evenly. One block of their own. groundTop: per column, the highest ground of any layer.
 band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& groundTop) {
+  constexpr float LOBE_WIDTH = 1.25f;  // a lobe's half width over its height
   band b;
   const int W = cam.W;
   struct lobe { float u, r; };  // along the bank in halves, radius in thicknesses
@@ -37,9 +38,9 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
     for (int x = static_cast<int>(c.cx - c.half - reach); x <= static_cast<int>(c.cx + c.half + reach); x++)
       lowest = std::min(lowest, groundTop[std::clamp(x, 0, W - 1)]);
     // a low sky takes lower banks, still heaped: never much longer than twice their height
-    c.thick = std::min(c.thick, (lowest - 40 - skyTop) / 2.3f);
+    c.thick = std::min(c.thick, (lowest - 40 - skyTop) / 2.5f);
     c.half = std::min(c.half, 2.6f * c.thick);
-    float low = lowest - 0.45f * c.thick - 40, high = skyTop + 1.7f * c.thick;
+    float low = lowest - 0.45f * c.thick - 40, high = skyTop + 1.9f * c.thick;
     c.base = low <= high || c.thick < 25 ? -1e9f : high + (low - high) * (0.15f + 0.8f * rnd(4));
     // a bank does not hide behind another: each stands clear of those before it
     for (const bank& o : banks)
@@ -47,13 +48,22 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
     c.phase = 10 * rnd(5);
     // a few lobes of very different sizes, the largest off the bank's middle
     // as many as the bank's length holds side by side, so that each shows as its own swell
-    int lobes = std::clamp(static_cast<int>(1.6f * c.half / c.thick + 1.5f * rnd(6)), 2, 7);
-    float crown = 0.6f * (rnd(7) - 0.5f);
+    int lobes = std::clamp(static_cast<int>(1.6f * c.half / c.thick + 1.5f * rnd(6)), 3, 7);
+    float crown = 0.3f * (rnd(7) - 0.5f);
     for (int j = 0; j < lobes; j++) {
       float u = -0.75f + 1.5f * (j + 0.5f) / lobes + 0.6f / lobes * (hash01(k, 20 + j, seed) - 0.5f);
-      float r = (0.6f + 0.55f * hash01(k, 40 + j, seed) * hash01(k, 60 + j, seed)) * (1.25f - (u - crown) * (u - crown));
+      // heaped toward the crown, falling away to low shoulders at either end
+      float r = (0.5f + 0.6f * hash01(k, 40 + j, seed) * hash01(k, 60 + j, seed)) *
+                std::max(0.3f, 1.4f - 1.5f * (u - crown) * (u - crown));
       c.lobes.push_back({u, r});
     }
+    // and one lobe, the nearest the crown, heaped above the rest: a cumulus's head
+    auto head = std::min_element(c.lobes.begin(), c.lobes.end(), [&](const lobe& a, const lobe& b) {
+      return std::fabs(a.u - crown) < std::fabs(b.u - crown);
+    });
+    head->r = std::max(head->r, 1.1f + 0.35f * rnd(9));
+    // no lobe reaches past the bank's end, so that each end is rounded off by its last lobe
+    for (lobe& l : c.lobes) l.r = std::min(l.r, 0.95f * (1 - std::fabs(l.u)) * c.half / (LOBE_WIDTH * c.thick));
     if (c.base > 0) banks.push_back(c);
   }
   // the top and underside of bank c at column x, as rows; both meet at the ends
@@ -62,15 +72,18 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
     if (std::fabs(u) >= 1) return false;
     float rise = 0;
     for (const lobe& l : c.lobes) {
-      float d = (u - l.u) * c.half / c.thick;  // across the lobe, in thicknesses
-      if (std::fabs(d) < l.r) rise = std::max(rise, std::sqrt(l.r * l.r - d * d));
+      // across the lobe, in thicknesses: each lobe a swell wider than it is high, so that
+      // neighbours merge in scallops
+      float d = (u - l.u) * c.half / (LOBE_WIDTH * c.thick);
+      if (std::fabs(d) >= l.r) continue;
+      // its outline a string of small billows, as a cutter's gouge leaves them
+      float around = std::acos(d / l.r);
+      float billow = 1 + 0.06f * std::fabs(std::sin(around * (4 + 3 * l.r) + 7 * l.u));
+      rise = std::max(rise, std::sqrt(l.r * l.r - d * d) * billow);
     }
-    // the lobes swell from one body, a little flattened, never parting into separate domes
+    // the lobes swell from one body, never parting into separate domes
     float taper = std::sqrt(std::max(0.0f, 1 - u * u));
-    rise = std::min(std::max(0.8f * rise, 0.35f * taper), 1.7f * taper);
-    // each end rounded off like a lobe, never a sheer cut
-    float fromEnd = (1 - std::fabs(u)) * c.half, endR = 0.7f * c.thick;
-    if (fromEnd < endR) rise = std::min(rise, std::sqrt(endR * endR - (endR - fromEnd) * (endR - fromEnd)) / c.thick);
+    rise = std::min(std::max(rise, 0.3f * taper * taper * taper * taper), 1.9f * taper);
     *top = c.base - c.thick * rise;
     *under = c.base + 0.08f * c.thick * taper * (0.6f + 0.4f * gradientNoise(u * 2.2f, c.phase, seed + 8));
     *shadeLine = c.base - 0.3f * c.thick * taper * (0.8f + 0.4f * gradientNoise(u * 3.1f + 4, c.phase, seed + 9));
@@ -78,7 +91,7 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
   };
   float topMost = cam.H, bottomMost = 0;
   for (const bank& c : banks) {
-    topMost = std::min(topMost, c.base - c.thick * 1.7f);
+    topMost = std::min(topMost, c.base - c.thick * 1.9f);
     bottomMost = std::max(bottomMost, c.base + c.thick * 0.25f);
   }
   if (banks.empty()) topMost = skyTop, bottomMost = skyTop + 4;
