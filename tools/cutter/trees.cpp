@@ -316,7 +316,8 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
         // where boulders lie, junipers grow among them a little thicker
         float patch = s.sculpted ? smooth01(-0.3f, 0.1f, fbm(tx / 300, tz / 300, 2, s.seed + 5))
                                  : smooth01(0.0f, 0.3f, fbm(tx / 300, tz / 300, 2, s.seed + 5));
-        density = (s.sculpted ? 0.32f : 0.22f) * smooth01(14, 8, slope) * patch;
+        // and none in a wash's sandy bed, where the floods run
+        density = (s.sculpted ? 0.32f : 0.22f) * smooth01(14, 8, slope) * patch * (1 - washAt(s, tx, tz));
       } else {
         float line = s.treeline + 120 * fbm(tx / 600, tz / 600, 3, s.seed + 4);
         density = smooth01(line + 20, line - 60, th) * smooth01(46, 38, slope) *
