@@ -42,6 +42,9 @@ struct scene {
   uint32_t seed = 1;
   bool canyon = false;
   field ground;          // the large forms, eroded
+  // below the rim, the buttes apart from the ground they stand on, so that each is cut in its
+  // own profile: the ground without them, their heights and their tops (empty in other views)
+  field beneath, butte, butteTop;
   float detail = 0;      // metres of fine relief added wherever the ground is sampled
   float eyeX = 0, eyeH = 0;
   float upEyeX = 0;      // where the upright twin's eye stands instead, when its narrow angle would miss the motif

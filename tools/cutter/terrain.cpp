@@ -209,45 +209,60 @@ float slickrockHump(uint32_t seed, float x, float z) {
   return 46 * smooth01(0.0f, 0.35f, fbm(x / 260, z / 260, 3, seed + 20)) * smooth01(1800, 300, z);
 }
 
+// The canyon below the rim, in two parts: the ground of its walls, platform and gorge, and the
+// temples and buttes standing on it, each with its own top (0 where none stands), so that a
+// butte can be cut in its own profile rather than in the walls' beds.
+struct rimParts {
+  float beneath = 0, temple = 0, top = 0;
+};
+
+rimParts rimGround(uint32_t seed, float x, float z) {
+  float n1 = fbm(x / 900, z / 900, 3, seed + 1);
+  // we stand on a point of the rim, its edge a stone's throw ahead, broken into points and
+  // bays; the canyon opens below, its far rim level with us
+  const float top = 640;
+  // (its sheer edge, too sharp for the grid, is cut where the ground is sampled: rimEdgeCut)
+  float nearRim = 140 + 0.12f * std::fabs(x) + 40 * fbm(x / 110, 0.5f, 3, seed + 2);
+  // the far wall's rim is no even line: side canyons bite deep into the plateau, and the
+  // spurs between them stand out into the canyon as buttresses
+  float notch = smooth01(0.5f, 0.85f, ridged(x / 1300 + 0.4f * fbm(x / 2500, 3, 2, seed + 24), 7.7f, 3, seed + 25));
+  float spur = smooth01(0.05f, 0.35f, fbm(x / 700, 9.1f, 2, seed + 26)) * (1 - notch);
+  float farRim = 5200 + 900 * fbm(x / 3000, 5, 3, seed + 3) + 1700 * notch - 900 * spur;
+  float inside = std::min(z - nearRim, farRim - z);
+  // the walls come down to a broad platform, and the inner gorge winds through it
+  // spurs run out from both walls between the side canyons, stepping down bed by bed
+  float ridge = smooth01(0.55f, 0.92f, ridged(x / 700 + 0.25f * fbm(x / 900, z / 900, 2, seed + 30), 3.3f, 2, seed + 31));
+  float wall = std::pow(smooth01(0, 1100 + 1900 * ridge, inside + 60 * n1 * smooth01(0, 300, inside)), 0.5f);
+  float platform = 175 + 25 * fbm(x / 400, z / 400, 2, seed + 4);
+  // the rim's cap breaks off sheer at its edge, on both sides of the canyon
+  const float cap = 45;
+  float h = top - cap * smooth01(-3, 3, inside) - (top - cap - platform) * wall;
+  float gorgeZ = 0.5f * (nearRim + farRim) + 500 * std::sin(x / 1100 + 0.7f) + 200 * fbm(x / 600, 2.2f, 2, seed + 28);
+  float gorge = smooth01(320, 90, std::fabs(z - gorgeZ) + 60 * n1);
+  h -= (platform - 30) * std::sqrt(gorge) * smooth01(300, 700, inside);
+  // temples and buttes standing inside the canyon, each of its own height
+  rimParts r;
+  r.top = top * (0.5f + 0.38f * smooth01(0.2f, 0.55f, n1));
+  r.temple = r.top * smooth01(-0.15f, 0.28f, fbm(x / 1100, z / 1100, 3, seed + 5)) * smooth01(450, 1000, inside);
+  // side canyons cut into the far plateau; mesas on it far off
+  float side = smooth01(0.72f, 0.86f, ridged(x / 2600, z / 2600, 3, seed + 6, 1.2f)) * smooth01(-200, 200, -inside);
+  h -= 260 * side * smooth01(5000, 6000, z);
+  float mesa = smooth01(0.22f, 0.3f, fbm(x / 3500, z / 3500, 3, seed + 7)) * smooth01(9000, 12000, z);
+  // slickrock ledges on the rim we stand on
+  float slab = fbm(x / 30, z / 22, 3, seed + 19);
+  h += (3 * smooth01(-0.05f, 0.0f, slab) + 3 * smooth01(0.3f, 0.35f, slab)) * smooth01(0, -20, z - nearRim);
+  r.beneath = h + 330 * mesa;
+  return r;
+}
+
 // Canyon country: level beds of sandstone, cut by canyons whose walls step down bed by bed;
 // what stands between the canyons becomes mesas and buttes.
 float canyonHeight(motif kind, uint32_t seed, float x, float z) {
   float n1 = fbm(x / 900, z / 900, 3, seed + 1);
   switch (kind) {
     case motif::rim: {
-      // we stand on a point of the rim, its edge a stone's throw ahead, broken into points and
-      // bays; the canyon opens below, its far rim level with us
-      const float top = 640;
-      // (its sheer edge, too sharp for the grid, is cut where the ground is sampled: rimEdgeCut)
-      float nearRim = 140 + 0.12f * std::fabs(x) + 40 * fbm(x / 110, 0.5f, 3, seed + 2);
-      // the far wall's rim is no even line: side canyons bite deep into the plateau, and the
-      // spurs between them stand out into the canyon as buttresses
-      float notch = smooth01(0.5f, 0.85f, ridged(x / 1300 + 0.4f * fbm(x / 2500, 3, 2, seed + 24), 7.7f, 3, seed + 25));
-      float spur = smooth01(0.05f, 0.35f, fbm(x / 700, 9.1f, 2, seed + 26)) * (1 - notch);
-      float farRim = 5200 + 900 * fbm(x / 3000, 5, 3, seed + 3) + 1700 * notch - 900 * spur;
-      float inside = std::min(z - nearRim, farRim - z);
-      // the walls come down to a broad platform, and the inner gorge winds through it
-      // spurs run out from both walls between the side canyons, stepping down bed by bed
-      float ridge = smooth01(0.55f, 0.92f, ridged(x / 700 + 0.25f * fbm(x / 900, z / 900, 2, seed + 30), 3.3f, 2, seed + 31));
-      float wall = std::pow(smooth01(0, 1100 + 1900 * ridge, inside + 60 * n1 * smooth01(0, 300, inside)), 0.5f);
-      float platform = 175 + 25 * fbm(x / 400, z / 400, 2, seed + 4);
-      // the rim's cap breaks off sheer at its edge, on both sides of the canyon
-      const float cap = 45;
-      float h = top - cap * smooth01(-3, 3, inside) - (top - cap - platform) * wall;
-      float gorgeZ = 0.5f * (nearRim + farRim) + 500 * std::sin(x / 1100 + 0.7f) + 200 * fbm(x / 600, 2.2f, 2, seed + 28);
-      float gorge = smooth01(320, 90, std::fabs(z - gorgeZ) + 60 * n1);
-      h -= (platform - 30) * std::sqrt(gorge) * smooth01(300, 700, inside);
-      // temples and buttes standing inside the canyon, each of its own height
-      float temple = smooth01(0.1f, 0.26f, fbm(x / 1100, z / 1100, 3, seed + 5)) * smooth01(450, 1000, inside);
-      h = std::max(h, top * (0.5f + 0.38f * smooth01(0.2f, 0.55f, n1)) * temple);
-      // side canyons cut into the far plateau; mesas on it far off
-      float side = smooth01(0.72f, 0.86f, ridged(x / 2600, z / 2600, 3, seed + 6, 1.2f)) * smooth01(-200, 200, -inside);
-      h -= 260 * side * smooth01(5000, 6000, z);
-      float mesa = smooth01(0.22f, 0.3f, fbm(x / 3500, z / 3500, 3, seed + 7)) * smooth01(9000, 12000, z);
-      // slickrock ledges on the rim we stand on
-      float slab = fbm(x / 30, z / 22, 3, seed + 19);
-      h += (3 * smooth01(-0.05f, 0.0f, slab) + 3 * smooth01(0.3f, 0.35f, slab)) * smooth01(0, -20, z - nearRim);
-      return h + 330 * mesa;
+      rimParts r = rimGround(seed, x, z);
+      return std::max(r.beneath, r.temple);
     }
     case motif::valley:
     case motif::night: {
@@ -325,6 +340,11 @@ scene canyonScene(motif kind, uint32_t seed) {
   }
   s.datum = 1500;
   fillField(s.ground, -16000, 0, 32000, [&](float x, float z) { return canyonHeight(kind, seed, x, z); });
+  if (kind == motif::rim) {
+    fillField(s.beneath, -16000, 0, 32000, [&](float x, float z) { return rimGround(seed, x, z).beneath; });
+    fillField(s.butte, -16000, 0, 32000, [&](float x, float z) { return rimGround(seed, x, z).temple; });
+    fillField(s.butteTop, -16000, 0, 32000, [&](float x, float z) { return rimGround(seed, x, z).top; });
+  }
   float eyeAbove = 30;
   switch (kind) {
     case motif::rim: eyeAbove = 30; break;
@@ -405,6 +425,15 @@ constexpr unit COLUMN[] = {{0.13f, weathers::gorge},  {0.05f, weathers::cliff}, 
                            {0.09f, weathers::slope},  {0.13f, weathers::cliff}, {0.06f, weathers::ledges},
                            {0.09f, weathers::cliff}};
 
+// The great canyon's column, from the river up: the inner gorge, a thin cliff under a broad
+// platform, a talus slope, one massive sheer wall, a long slope of its rubble with a few ledges,
+// a lesser sheer wall, a slope and the rim's cap. Few great cliff bands, each of its own
+// height, with slopes between them: never an even stair.
+constexpr unit GREAT_COLUMN[] = {{0.13f, weathers::gorge}, {0.05f, weathers::cliff}, {0.09f, weathers::platform},
+                                 {0.06f, weathers::slope}, {0.2f, weathers::wall},   {0.14f, weathers::slope},
+                                 {0.05f, weathers::ledges}, {0.13f, weathers::wall}, {0.06f, weathers::slope},
+                                 {0.09f, weathers::cliff}};
+
 // The goosenecks' column, from the river up: a deep inner gorge, one massive sheer wall over
 // thin ledges and long slopes, a lesser wall, the rim's cap. Few units,
 // of very unequal thickness, so that the walls read as rock and not as contour lines.
@@ -445,13 +474,15 @@ float weather(weathers how, float t, uint32_t k) {
 // Ground beds: the smooth form's height re-shaped unit by unit through the column of beds, which
 // repeats above its top with each unit a little thicker or thinner.
 template <size_t UNITS>
-float terrace(float h, float column, uint32_t seed, const unit (&units)[UNITS]) {
+float terrace(float h, float column, uint32_t seed, const unit (&units)[UNITS], float swell = 0) {
   if (column <= 0 || h <= 0) return h;
   float c = std::floor(h / column);
   int cycle = static_cast<int>(c);
   float shares[UNITS], total = 0;
   for (size_t i = 0; i < UNITS; i++) {
     shares[i] = units[i].share * (cycle == 0 ? 1.0f : 0.7f + 0.6f * hash01(cycle, static_cast<int>(i), seed + 71));
+    // each unit thickens here and thins there, its own way, as the beds pinch and swell
+    shares[i] *= 1 + swell * (2 * hash01(cycle, static_cast<int>(i), seed + 72) - 1);
     total += shares[i];
   }
   float u = (h / column - c) * total, foot = 0;
@@ -729,6 +760,35 @@ float sculptAt(const scene& s, float x, float z) {
   return std::max(finAt(s, x, z), floorAt(s, x, z));
 }
 
+namespace {
+
+// A butte's own profile, as a fraction of its top, from how far in it its smooth form lies (0 at
+// its foot, 1 on its top): a long talus slope, steepening upward, under one sheer cap. How much
+// of it is cap varies from butte to butte (`top` tells them apart).
+float butteProfile(float m, float top) {
+  float capFoot = 0.55f + 0.15f * (top / 23 - std::floor(top / 23));
+  const float faceFoot = 0.74f, faceTop = 0.82f;
+  if (m < faceFoot) return capFoot * std::pow(m / faceFoot, 1.6f);
+  if (m < faceTop) return capFoot + (0.97f - capFoot) * (1 - std::pow(1 - (m - faceFoot) / (faceTop - faceFoot), 2.5f));
+  return 0.97f + 0.03f * clamp01((m - faceTop) / (1 - faceTop));
+}
+
+// The ground cut in its beds at (x, z), from the height `raw` of its smooth form. Below the rim,
+// the walls' beds pinch and swell along the canyon, and each butte keeps its own profile.
+float bedsAt(const scene& s, float x, float z, float raw) {
+  if (s.kind == motif::river) return terrace(raw, s.column, s.seed, GOOSENECK_COLUMN);
+  if (s.kind == motif::night) return terrace(raw, s.column, s.seed, GREAT_COLUMN);
+  if (s.kind != motif::rim) return terrace(raw, s.column, s.seed, COLUMN);
+  float swell = 0.35f * gradientNoise(x / 2200, z / 1500, s.seed + 73);
+  float walls = terrace(sampleField(s.beneath, x, z), s.column, s.seed, GREAT_COLUMN, swell);
+  float tb = sampleField(s.butte, x, z);
+  if (tb <= 0) return walls;
+  float top = std::max(sampleField(s.butteTop, x, z), tb);
+  return std::max(walls, top * butteProfile(tb / top, top));
+}
+
+}  // namespace
+
 // The large form of the ground alone, without its beds or fine relief.
 float formAt(const scene& s, float x, float z) { return sampleField(s.ground, x, z); }
 
@@ -740,7 +800,7 @@ float formedGroundAt(const scene& s, float x, float z) {
   const float raw = sampleField(s.ground, x, z);
   float h = raw;
   // the beds are cut first, so that fine relief does not fray their cliffs
-  if (s.canyon) h = s.kind == motif::river ? terrace(h, s.column, s.seed, GOOSENECK_COLUMN) : terrace(h, s.column, s.seed, COLUMN);
+  if (s.canyon) h = bedsAt(s, x, z, h);
   h -= 2.5f * washBed(s, x, z, raw) + 2.5f * gullyAt(s, x, z);
   return std::min(h, rimEdgeCut(s, x, z)) + monolith(s, x, z) + sculptAt(s, x, z);
 }
