@@ -273,9 +273,8 @@ float canyonHeight(motif kind, uint32_t seed, float x, float z) {
       float butte = smooth01(0.3f, 0.36f, fbm(x / 1400, z / 1400, 3, seed + 8)) * smooth01(2500, 4500, z);
       float far = smooth01(0.15f, 0.22f, fbm(x / 4000, z / 4000, 3, seed + 9)) * smooth01(9000, 13000, z);
       float h = 20 + 12 * fbm(x / 300, z / 300, 2, seed + 10);
-      // low ledges of slickrock near us, a dry wash winding off between them (by day they
-      // stand in steps too fine for the grid: see sculptAt)
-      if (kind == motif::night) h += slickrockHump(seed, x, z);
+      // low ledges of slickrock near us, a dry wash winding off between them (they stand in
+      // beds too fine for the grid: see sculptAt)
       h = std::max(h, 420 * mesa + 60 * mesa * n1);
       h = std::max(h, (260 + 120 * n1) * butte);
       return std::max(h, 480 * far);
@@ -355,6 +354,7 @@ scene canyonScene(motif kind, uint32_t seed) {
     case motif::night:
       eyeAbove = 70;
       s.moonlit = true;
+      s.sculpted = true;  // the near slickrock in ledges
       break;
     case motif::river:
       s.water = 9;
@@ -571,7 +571,7 @@ float washBed(const scene& s, float x, float z, float raw) {
   float sideHalf = 0.45f * half * smooth01(2200, 1200, z);
   if (nearSide) across = std::max(across, smooth01(sideHalf, sideHalf - 1.5f, std::fabs(x - side - 0.6f * wobble)));
   if (across == 0) return 0;
-  float form = raw + (s.kind == motif::valley ? slickrockHump(s.seed, x, z) : 0);
+  float form = raw + slickrockHump(s.seed, x, z);
   float low = smooth01(90, 60, form);
   return across * low * smooth01(60, 160, z);
 }
@@ -749,7 +749,7 @@ float slickrockBeds(uint32_t seed, float x, float z, float raw) {
 // the swells and boulders of their floor. 0 where a scene has none.
 float sculptAt(const scene& s, float x, float z) {
   if (!s.sculpted) return 0;
-  if (s.kind == motif::valley) {
+  if (s.kind == motif::valley || s.kind == motif::night) {
     // the valley's near slickrock in its beds; none on the mesas
     float raw = slickrockHump(s.seed, x, z);
     if (raw <= 0) return 0;
@@ -766,8 +766,8 @@ namespace {
 // its foot, 1 on its top): a long talus slope, steepening upward, under one sheer cap. How much
 // of it is cap varies from butte to butte (`top` tells them apart).
 float butteProfile(float m, float top) {
-  float capFoot = 0.55f + 0.15f * (top / 23 - std::floor(top / 23));
-  const float faceFoot = 0.74f, faceTop = 0.82f;
+  float capFoot = 0.5f + 0.15f * (top / 23 - std::floor(top / 23));
+  const float faceFoot = 0.84f, faceTop = 0.9f;
   if (m < faceFoot) return capFoot * std::pow(m / faceFoot, 1.6f);
   if (m < faceTop) return capFoot + (0.97f - capFoot) * (1 - std::pow(1 - (m - faceFoot) / (faceTop - faceFoot), 2.5f));
   return 0.97f + 0.03f * clamp01((m - faceTop) / (1 - faceTop));
