@@ -243,7 +243,7 @@ rimParts rimGround(uint32_t seed, float x, float z) {
   // temples and buttes standing inside the canyon, each of its own height
   rimParts r;
   r.top = top * (0.5f + 0.38f * smooth01(0.2f, 0.55f, n1));
-  r.temple = r.top * smooth01(-0.15f, 0.28f, fbm(x / 1100, z / 1100, 3, seed + 5)) * smooth01(450, 1000, inside);
+  r.temple = r.top * smooth01(-0.12f, 0.33f, fbm(x / 1100, z / 1100, 3, seed + 5)) * smooth01(450, 1000, inside);
   // side canyons cut into the far plateau; mesas on it far off
   float side = smooth01(0.72f, 0.86f, ridged(x / 2600, z / 2600, 3, seed + 6, 1.2f)) * smooth01(-200, 200, -inside);
   h -= 260 * side * smooth01(5000, 6000, z);
