@@ -128,19 +128,20 @@ cutResult cutOne(const seriesView& v, const scene& s, bool upright, const fs::pa
   return res;
 }
 
-// About how long each print takes to cut, in CPU seconds (measured on a busy 2-core machine; a
-// view's two prints split evenly where only their sum was measured): only the order in which
-// the prints are cut depends on it, never what they are.
+// About how long each print takes to cut, in CPU seconds, as last measured on an idle 2-core
+// machine: only the order in which the prints are cut depends on it, never what they are. A
+// view not listed, or one whose cost has changed, is still cut whole; only the last worker may
+// then idle a little longer.
 double workOf(motif kind, bool upright) {
   switch (kind) {
-    case motif::high: return upright ? 55 : 61;
-    case motif::hazard: return upright ? 68 : 71;
-    case motif::rim: return upright ? 108 : 99;
-    case motif::valley: return upright ? 80 : 91;
-    case motif::river: return 60;
-    case motif::castle: return 62;
-    case motif::arches: return 81;
-    case motif::night: return 63;
+    case motif::high: return upright ? 43 : 50;
+    case motif::hazard: return upright ? 46 : 48;
+    case motif::rim: return upright ? 73 : 68;
+    case motif::valley: return upright ? 78 : 81;
+    case motif::river: return upright ? 40 : 57;
+    case motif::castle: return upright ? 57 : 61;
+    case motif::arches: return upright ? 67 : 82;
+    case motif::night: return upright ? 75 : 74;
   }
   return 60;
 }
