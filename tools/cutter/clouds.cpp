@@ -46,7 +46,7 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
     for (const bank& o : banks)
       if (std::fabs(o.cx - c.cx) < 0.6f * (o.half + c.half)) c.base = -1e9f;
     c.phase = 10 * rnd(5);
-    // a few lobes of very different sizes, the largest off the bank's middle
+    // a few lobes of very different sizes, the largest a little to one side of the bank's middle
     // as many as the bank's length holds side by side, so that each shows as its own swell
     int lobes = std::clamp(static_cast<int>(1.6f * c.half / c.thick + 1.5f * rnd(6)), 3, 7);
     float crown = 0.3f * (rnd(7) - 0.5f);

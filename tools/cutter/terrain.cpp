@@ -745,12 +745,12 @@ float slickrockBeds(uint32_t seed, float x, float z, float raw) {
 
 }  // namespace
 
-// Rock too fine for the grid, added to the ground wherever it is sampled: the arches' fins and
-// the swells and boulders of their floor. 0 where a scene has none.
+// Rock too fine for the grid, added to the ground wherever it is sampled: the near slickrock's
+// beds, the arches' fins and the swells and boulders of their floor. 0 where a scene has none.
 float sculptAt(const scene& s, float x, float z) {
   if (!s.sculpted) return 0;
   if (s.kind == motif::valley || s.kind == motif::night) {
-    // the valley's near slickrock in its beds; none on the mesas
+    // the near slickrock of the valley and of the night's canyon in its beds; none on the mesas
     float raw = slickrockHump(s.seed, x, z);
     if (raw <= 0) return 0;
     raw *= smooth01(90, 60, sampleField(s.ground, x, z));
