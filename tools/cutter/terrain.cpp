@@ -962,6 +962,8 @@ void frameView(scene& s) {
       s.upHorizon = 0.46f;
       break;
     case motif::river:  // the river winding away below, from the rim at the left
+      // the horizon high, so that the river's gorge rather than an empty sky fills the print
+      s.horizon = 0.37f;
       s.ledges = {at(L, 0.25f, 0.48f, -0.4f, -0.12f, 60, 160)};
       s.upLedges = {at(L, 0.1f, 0.2f, -0.6f, -0.25f, 60, 160)};
       s.upHorizon = 0.42f;
