@@ -15,6 +15,10 @@ constexpr int STREAM_STEPS = 24;        // steps of valley carving
 constexpr float REPOSE = 0.65f;         // tan of about 33 degrees: loose rock settles below it
 constexpr int TALUS_PASSES = 6;
 constexpr float FIN_TALLEST = 125;      // m over the slickrock
+constexpr float ARCH_SWELL = 14;        // m: the highest slickrock swell among the arches
+constexpr float PLINTH = 1.35f;         // a fin's plinth, as wide as this many of its blade
+constexpr float APRON_MOST = 4;         // m: the highest a fin's foot flares
+constexpr float APRON_WIDTH = 1.5f;     // how far out it flares, for each metre of its height
 
 float cell(const field& g, int i, int j) {
   i = std::clamp(i, 0, g.n - 1);
@@ -620,9 +624,13 @@ float archClearing(const scene& s, float x, float z) {
   return keep;
 }
 
-// The fins: thin walls of sandstone in rows, each of its own thickness and height, broken
-// along their length into blades that end sheer, their tops worn into knobs and notches. The
-// rows swing slowly across the ground, so that some fins show their sides and others their ends.
+// The fins: walls of sandstone in rows between the joints that cut the rock, each row of its
+// own build (most middling, some low and stubby, a few tall and slender) and broken along its
+// length at cross joints into blades. Each blade is a loaf: rounded ends in plan, near sheer
+// sides and a rounded top, so that its faces turn through the light at its shoulders and ends
+// rather than standing as flat screens; a joint is a cleft between two blades' rounded ends,
+// down to where the rock runs on whole beneath it. The rows swing slowly across the ground, so
+// that some fins show their sides and others their ends.
 float finAt(const scene& s, float x, float z) {
   if (s.kind != motif::arches || z < 280 || z > 5000) return 0;
   // which row, and whether (x, z) lies on its fin at all, first: most ground lies between fins
@@ -630,42 +638,68 @@ float finAt(const scene& s, float x, float z) {
   float across = 0.8f * x + 0.6f * z + wob, along = -0.6f * x + 0.8f * z;
   const float period = 58;
   int k = static_cast<int>(std::floor(across / period));
+  float build = hash01(k, 3, s.seed + 81);
+  float rowHalf = build < 0.3f ? 6 + 5 * hash01(k, 2, s.seed + 81)     // low and stubby
+                  : build < 0.9f ? 3.5f + 4 * hash01(k, 2, s.seed + 81)  // middling
+                                  : 2.2f + 1.6f * hash01(k, 2, s.seed + 81);  // tall and slender
   float mid = (k + 0.3f + 0.4f * hash01(k, 1, s.seed + 81)) * period;
-  float half = (2.5f + 8.5f * hash01(k, 2, s.seed + 81)) * (0.75f + 0.35f * gradientNoise(along / 80, k * 3.3f, s.seed + 82));
   float d = std::fabs(across - mid);
-  if (d >= half) return 0;
-  // broken into blades, some rows nearly whole, others a few stubs
+  if (d >= 1.35f * PLINTH * rowHalf + APRON_MOST * APRON_WIDTH) return 0;
+  // broken into runs, some rows nearly whole, others a few stubs
   float broken = gradientNoise(along / (70 + 90 * hash01(k, 4, s.seed + 81)), k * 1.9f, s.seed + 83) +
                  0.6f * hash01(k, 5, s.seed + 81) - 0.25f;
   if (broken <= 0) return 0;
-  // the fin field and the clearings about the arches end a blade as its break does: sheer,
-  // never by sinking it into a long ramp, which end-on prints as a wedge
   float fieldAt = fbm(x / 1100, z / 1100, 2, s.seed + 16);
   float end = std::min(broken / 0.06f, (fieldAt + 0.08f) / 0.05f);
   if (end <= 0) return 0;
   float clear = archClearing(s, x, z);
   end = std::min(end, (clear - 0.3f) / 0.3f);
   if (end <= 0) return 0;
-  // each blade's end squared off and rounded over at its top, a knob rather than a point
-  float e = 1 - clamp01(end);
-  float blade = std::sqrt(1 - e * e * e * e);
-  // a fin stands lower near us, at the field's edges and far off, stretch by stretch along its
-  // length, each stretch level and its own height: the crest steps down in notches rather
-  // than sloping away to a point
-  const float stretch = 45;
-  int cell = static_cast<int>(std::floor(along / stretch));
-  float zq = z + 0.8f * ((cell + 0.5f) * stretch - along);  // the stretch's middle
-  float field = (0.7f + 0.3f * smooth01(-0.08f, 0.12f, fieldAt)) * std::sqrt(smooth01(280, 480, zq)) * smooth01(5000, 3800, zq) *
-                (0.84f + 0.16f * hash01(k, cell, s.seed + 85));
+  // the blade: joints a row's own distance apart, give or take
+  float bladeLen = 16 + 26 * hash01(k, 6, s.seed + 81);
+  float a = along + 0.2f * bladeLen * gradientNoise(along / bladeLen, k * 1.3f, s.seed + 87);
+  float fb = std::floor(a / bladeLen);
+  int b = static_cast<int>(fb);
+  float u = a - (fb + 0.5f) * bladeLen;  // from the blade's middle, m
+  int bk = k * 977 + b;
+  // each blade its own thickness and height, its sides bulging and pinching a little
+  float half = rowHalf * (0.8f + 0.4f * hash01(bk, 7, s.seed + 81)) *
+               (1 + 0.12f * gradientNoise(along / 14, k * 2.1f, s.seed + 82));
+  // where the run breaks off, its blade narrows to a rounded end rather than stopping square
+  half *= std::sqrt(clamp01(end));
+  float tallRow = build < 0.3f ? 16 + 24 * hash01(k, 8, s.seed + 81)
+                  : build < 0.9f ? 34 + 42 * hash01(k, 8, s.seed + 81)
+                                  : 78 + (FIN_TALLEST - 78) * hash01(k, 8, s.seed + 81);
+  // a fin stands lower near us, at the field's edges and far off, blade by blade
+  float zq = z - 0.8f * u;  // the blade's middle
+  float field = (0.7f + 0.3f * smooth01(-0.08f, 0.12f, fieldAt)) * std::sqrt(smooth01(280, 480, zq)) * smooth01(5000, 3800, zq);
   if (field < 0.06f) return 0;
-  float tall = 38 + (FIN_TALLEST - 44) * std::pow(hash01(k, 3, s.seed + 81), 1.2f);
-  // worn along its length in long swells only: a finer wobble prints as a sawtooth crest
-  float worn = 0.86f + 0.13f * gradientNoise(along / 40, k * 2.7f, s.seed + 84);
-  // steep sides that batter in toward a top rounded over, as sandstone weathers: each side a
-  // face turned its own way to the light, not a flat screen
-  float r = d / half;
-  float section = std::pow(1 - r * r * r * r, 0.5f);
-  return tall * worn * section * blade * field;
+  float tall = tallRow * field * (0.78f + 0.2f * hash01(bk, 9, s.seed + 81)) *
+               (0.94f + 0.06f * gradientNoise(along / 30, k * 2.7f, s.seed + 84));
+  // its top a loaf: a rounded cap about as high as the blade is thick, on near sheer sides
+  float cap = std::min(0.6f * tall, half * (1.0f + 0.7f * hash01(bk, 10, s.seed + 81)));
+  float gap = 1.0f + 1.6f * hash01(bk, 11, s.seed + 81);
+  float spine = std::max(0.0f, 0.5f * bladeLen - gap - half);
+  float pu = std::max(0.0f, std::fabs(u) - spine);
+  float rho2 = (d * d + pu * pu) / (half * half);
+  float blade = rho2 < 1 ? tall - cap + cap * std::sqrt(1 - rho2) : 0;
+  // beneath the joint the rock runs on whole, to its own depth at each joint, a little narrower
+  int joint = u > 0 ? b + 1 : b;
+  float root = tall * (0.25f + 0.6f * hash01(k * 977 + joint, 12, s.seed + 81));
+  float rootHalf = 0.75f * half, rootCap = std::min(0.5f * root, rootHalf);
+  float r2 = (d * d) / (rootHalf * rootHalf);
+  float whole = r2 < 1 ? root - rootCap + rootCap * std::sqrt(1 - r2) : 0;
+  // most blades stand on a broader plinth of their lower beds, rounded over at its shoulder, so
+  // that a side bulges out below and turns up through the light
+  float plinthHalf = PLINTH * half;
+  float plinthTop = tall * (0.15f + 0.3f * hash01(bk, 13, s.seed + 81)) * (hash01(bk, 14, s.seed + 81) < 0.65f ? 1.0f : 0.0f);
+  float plinthCap = std::min(0.7f * plinthTop, 0.8f * plinthHalf);
+  float pr2 = (d * d + pu * pu) / (plinthHalf * plinthHalf);
+  float plinth = pr2 < 1 ? plinthTop - plinthCap + plinthCap * std::sqrt(1 - pr2) : 0;
+  // its foot flares out into the floor in a short concave apron
+  float apron = std::min(0.12f * tall, APRON_MOST), rho = std::sqrt(pr2);
+  float out = clamp01((rho - 1) * plinthHalf / (APRON_WIDTH * apron));
+  return std::max({blade, whole, plinth, rho > 1 ? apron * (1 - out) * (1 - out) : 0.0f});
 }
 
 // Among the arches, slickrock swells on the near floor, bare rounded humps of the bed; there
@@ -743,10 +777,24 @@ float slickrockBeds(uint32_t seed, float x, float z, float raw) {
   return std::max(0.0f, mixf(u, bottom + (top - bottom) * rise, hold));
 }
 
+// Among the arches, the near floor: low swells of slickrock standing in their beds, the sand
+// lying level between them; a swell breaks off sheer at the wash's banks.
+float archFloorAt(const scene& s, float x, float z) {
+  if (z < 30 || z > 1100) return 0;
+  // more of it near us, where the floor would otherwise lie open and dark
+  float swell = smooth01(0.08f, 0.5f, fbm(x / 140, z / 110, 2, s.seed + 86) + 0.3f * smooth01(500, 150, z));
+  if (swell <= 0) return 0;
+  float raw = ARCH_SWELL * swell * smooth01(20, 45, z) * smooth01(1100, 700, z) * (1 - gullyAt(s, x, z));
+  if (raw <= 0) return 0;
+  // the valley's beds, at a third of their thickness: swells a few metres high, not humps
+  return slickrockBeds(s.seed, x, z, raw * 3) / 3;
+}
+
 }  // namespace
 
 // Rock too fine for the grid, added to the ground wherever it is sampled: the near slickrock's
-// beds, the arches' fins and the swells and boulders of their floor. 0 where a scene has none.
+// beds, the arches' fins and the slickrock swells of their floor, the boulders of the castle's
+// plain. 0 where a scene has none.
 float sculptAt(const scene& s, float x, float z) {
   if (!s.sculpted) return 0;
   if (s.kind == motif::valley || s.kind == motif::night) {
@@ -757,7 +805,8 @@ float sculptAt(const scene& s, float x, float z) {
     if (raw <= 0) return 0;
     return slickrockBeds(s.seed, x, z, raw);
   }
-  return std::max(finAt(s, x, z), floorAt(s, x, z));
+  if (s.kind == motif::arches) return std::max(finAt(s, x, z), archFloorAt(s, x, z));
+  return floorAt(s, x, z);
 }
 
 namespace {
