@@ -580,17 +580,8 @@ float washBed(const scene& s, float x, float z, float raw) {
   return across * low * smooth01(60, 160, z);
 }
 
-}  // namespace
-
-// How far (x, z) lies in the sandy bed of the dry wash that winds down the valley toward the
-// eye: 1 in the bed, 0 on its banks and beyond; none on a mesa or a butte. Too narrow for the
-// grid, it is cut where the ground is sampled.
-float washAt(const scene& s, float x, float z) { return washBed(s, x, z, sampleField(s.ground, x, z)); }
-
-namespace {
-
-// Among the arches, a narrow wash of bare rock winding from under the eye toward the great
-// arch's foot, a chain of pools along its bed (potholeAt): 1 in its bed, 0 beyond its banks.
+// Among the arches, a narrow sandy wash winding from under the eye toward the great arch's
+// foot, a chain of pools along its bed (potholeAt): 1 in its bed, 0 beyond its banks.
 float gullyAt(const scene& s, float x, float z) {
   if (s.kind != motif::arches || z < 30 || z > 720) return 0;
   // and a lesser one joining it, down the upright eye's line of sight
@@ -602,6 +593,18 @@ float gullyAt(const scene& s, float x, float z) {
   float half = 3.5f + 0.008f * z + 1.5f * gradientNoise(z / 90, 4.4f, s.seed + 36);
   return smooth01(half, half - 1.5f, std::fabs(x - bend)) * smooth01(30, 60, z) * smooth01(720, 580, z);
 }
+
+}  // namespace
+
+// How far (x, z) lies in the sandy bed of a dry wash: the valley's winding toward the eye, or
+// the one among the arches: 1 in the bed, 0 on its banks and beyond; none on a mesa or a butte.
+// Too narrow for the grid, it is cut where the ground is sampled.
+float washAt(const scene& s, float x, float z) {
+  // the sand among the arches is darker than the valley's, a warm tone rather than a white road
+  return std::max(washBed(s, x, z, sampleField(s.ground, x, z)), 0.4f * gullyAt(s, x, z));
+}
+
+namespace {
 
 // How free of fins the ground at (x, z) must stay for the arches to show: 0 on the lines of
 // sight to each arch (from the wide and the upright eye) and through its opening, and around
@@ -639,9 +642,9 @@ float finAt(const scene& s, float x, float z) {
   const float period = 58;
   int k = static_cast<int>(std::floor(across / period));
   float build = hash01(k, 3, s.seed + 81);
-  float rowHalf = build < 0.3f ? 6 + 5 * hash01(k, 2, s.seed + 81)     // low and stubby
-                  : build < 0.9f ? 3.5f + 4 * hash01(k, 2, s.seed + 81)  // middling
-                                  : 2.2f + 1.6f * hash01(k, 2, s.seed + 81);  // tall and slender
+  float rowHalf = build < 0.3f ? 7 + 5 * hash01(k, 2, s.seed + 81)     // low and stubby
+                  : build < 0.9f ? 4.5f + 4 * hash01(k, 2, s.seed + 81)  // middling
+                                  : 2.8f + 1.7f * hash01(k, 2, s.seed + 81);  // tall and slender
   float mid = (k + 0.3f + 0.4f * hash01(k, 1, s.seed + 81)) * period;
   float d = std::fabs(across - mid);
   if (d >= 1.35f * PLINTH * rowHalf + APRON_MOST * APRON_WIDTH) return 0;
@@ -656,7 +659,7 @@ float finAt(const scene& s, float x, float z) {
   end = std::min(end, (clear - 0.3f) / 0.3f);
   if (end <= 0) return 0;
   // the blade: joints a row's own distance apart, give or take
-  float bladeLen = 16 + 26 * hash01(k, 6, s.seed + 81);
+  float bladeLen = 16 + 26 * hash01(k, 6, s.seed + 81) + 2 * rowHalf;
   float a = along + 0.2f * bladeLen * gradientNoise(along / bladeLen, k * 1.3f, s.seed + 87);
   float fb = std::floor(a / bladeLen);
   int b = static_cast<int>(fb);
@@ -681,7 +684,18 @@ float finAt(const scene& s, float x, float z) {
   float gap = 1.0f + 1.6f * hash01(bk, 11, s.seed + 81);
   float spine = std::max(0.0f, 0.5f * bladeLen - gap - half);
   float pu = std::max(0.0f, std::fabs(u) - spine);
-  float rho2 = (d * d + pu * pu) / (half * half);
+  // a face is no flat screen: it stands out a little at a vertical joint or two, each a short
+  // step toward the fin's near end (where the eye catches it in shade) with the face behind it
+  // falling back gently
+  float setback = 0;
+  for (int j = 0; j < 2; j++) {
+    if (hash01(bk, 15 + j, s.seed + 81) < 0.35f) continue;
+    float at = spine * (1.6f * hash01(bk, 17 + j, s.seed + 81) - 0.8f), reach = 5 + 7 * hash01(bk, 19 + j, s.seed + 81);
+    // (deep enough to hold a few pixels of shade: the tones are simplified over that much)
+    float depth = std::min(0.6f * half, 1.6f + 1.6f * hash01(bk, 21 + j, s.seed + 81));
+    if (u < at) setback = std::max(setback, depth * clamp01((u - at + reach) / reach));
+  }
+  float rho2 = ((d + setback) * (d + setback) + pu * pu) / (half * half);
   float blade = rho2 < 1 ? tall - cap + cap * std::sqrt(1 - rho2) : 0;
   // beneath the joint the rock runs on whole, to its own depth at each joint, a little narrower
   int joint = u > 0 ? b + 1 : b;
@@ -696,9 +710,10 @@ float finAt(const scene& s, float x, float z) {
   float plinthCap = std::min(0.7f * plinthTop, 0.8f * plinthHalf);
   float pr2 = (d * d + pu * pu) / (plinthHalf * plinthHalf);
   float plinth = pr2 < 1 ? plinthTop - plinthCap + plinthCap * std::sqrt(1 - pr2) : 0;
-  // its foot flares out into the floor in a short concave apron
-  float apron = std::min(0.12f * tall, APRON_MOST), rho = std::sqrt(pr2);
-  float out = clamp01((rho - 1) * plinthHalf / (APRON_WIDTH * apron));
+  // its foot, the plinth's or the blade's, flares out into the floor in a short concave apron
+  float footHalf = plinthTop > 0 ? plinthHalf : half;
+  float apron = std::min(0.12f * tall, APRON_MOST), rho = std::sqrt(plinthTop > 0 ? pr2 : rho2);
+  float out = clamp01((rho - 1) * footHalf / (APRON_WIDTH * apron));
   return std::max({blade, whole, plinth, rho > 1 ? apron * (1 - out) * (1 - out) : 0.0f});
 }
 
@@ -878,6 +893,8 @@ float potholeAt(const scene& s, float x, float z) {
   // a wash holds a chain of pools along its bed
   if (s.sculpted) blob = std::max(blob, gullyAt(s, x, z) * smooth01(0.15f, 0.4f, gradientNoise(z / 28, x / 28, s.seed + 54)));
   if (blob <= 0) return 0;
+  // nor on a fin, whose faces share their ground with the floor at their foot
+  if (finAt(s, x, z) > 0) return 0;
   float e = s.ground.cell;
   float gx = sampleField(s.ground, x + e, z) - sampleField(s.ground, x - e, z);
   float gz = sampleField(s.ground, x, z + e) - sampleField(s.ground, x, z - e);
