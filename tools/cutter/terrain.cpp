@@ -16,9 +16,8 @@ constexpr float REPOSE = 0.65f;         // tan of about 33 degrees: loose rock s
 constexpr int TALUS_PASSES = 6;
 constexpr float FIN_TALLEST = 125;      // m over the slickrock
 constexpr float ARCH_SWELL = 14;        // m: the highest slickrock swell among the arches
-constexpr float PLINTH = 1.35f;         // a fin's plinth, as wide as this many of its blade
-constexpr float APRON_MOST = 4;         // m: the highest a fin's foot flares
-constexpr float APRON_WIDTH = 1.5f;     // how far out it flares, for each metre of its height
+constexpr float FLARE_MOST = 12;        // m: the highest a fin's foot flares
+constexpr float FLARE_WIDTH = 0.7f;     // how far out it flares, for each metre of its height
 
 float cell(const field& g, int i, int j) {
   i = std::clamp(i, 0, g.n - 1);
@@ -630,10 +629,10 @@ float archClearing(const scene& s, float x, float z) {
 // The fins: walls of sandstone in rows between the joints that cut the rock, each row of its
 // own build (most middling, some low and stubby, a few tall and slender) and broken along its
 // length at cross joints into blades. Each blade is a loaf: rounded ends in plan, near sheer
-// sides and a rounded top, so that its faces turn through the light at its shoulders and ends
-// rather than standing as flat screens; a joint is a cleft between two blades' rounded ends,
-// down to where the rock runs on whole beneath it. The rows swing slowly across the ground, so
-// that some fins show their sides and others their ends.
+// sides flaring at their foot and a rounded top, so that its faces turn through the light at
+// its shoulders, foot and ends rather than standing as flat screens; a joint is a cleft between
+// two blades' rounded ends, down to where the rock runs on whole beneath it. The rows swing
+// slowly across the ground, so that some fins show their sides and others their ends.
 float finAt(const scene& s, float x, float z) {
   if (s.kind != motif::arches || z < 280 || z > 5000) return 0;
   // which row, and whether (x, z) lies on its fin at all, first: most ground lies between fins
@@ -647,7 +646,7 @@ float finAt(const scene& s, float x, float z) {
                                   : 2.8f + 1.7f * hash01(k, 2, s.seed + 81);  // tall and slender
   float mid = (k + 0.3f + 0.4f * hash01(k, 1, s.seed + 81)) * period;
   float d = std::fabs(across - mid);
-  if (d >= 1.35f * PLINTH * rowHalf + APRON_MOST * APRON_WIDTH) return 0;
+  if (d >= 1.35f * rowHalf + FLARE_MOST * FLARE_WIDTH) return 0;
   // broken into runs, some rows nearly whole, others a few stubs
   float broken = gradientNoise(along / (70 + 90 * hash01(k, 4, s.seed + 81)), k * 1.9f, s.seed + 83) +
                  0.6f * hash01(k, 5, s.seed + 81) - 0.25f;
@@ -703,18 +702,13 @@ float finAt(const scene& s, float x, float z) {
   float rootHalf = 0.75f * half, rootCap = std::min(0.5f * root, rootHalf);
   float r2 = (d * d) / (rootHalf * rootHalf);
   float whole = r2 < 1 ? root - rootCap + rootCap * std::sqrt(1 - r2) : 0;
-  // most blades stand on a broader plinth of their lower beds, rounded over at its shoulder, so
-  // that a side bulges out below and turns up through the light
-  float plinthHalf = PLINTH * half;
-  float plinthTop = tall * (0.15f + 0.3f * hash01(bk, 13, s.seed + 81)) * (hash01(bk, 14, s.seed + 81) < 0.65f ? 1.0f : 0.0f);
-  float plinthCap = std::min(0.7f * plinthTop, 0.8f * plinthHalf);
-  float pr2 = (d * d + pu * pu) / (plinthHalf * plinthHalf);
-  float plinth = pr2 < 1 ? plinthTop - plinthCap + plinthCap * std::sqrt(1 - pr2) : 0;
-  // its foot, the plinth's or the blade's, flares out into the floor in a short concave apron
-  float footHalf = plinthTop > 0 ? plinthHalf : half;
-  float apron = std::min(0.12f * tall, APRON_MOST), rho = std::sqrt(plinthTop > 0 ? pr2 : rho2);
-  float out = clamp01((rho - 1) * footHalf / (APRON_WIDTH * apron));
-  return std::max({blade, whole, plinth, rho > 1 ? apron * (1 - out) * (1 - out) : 0.0f});
+  // its foot flares out into the floor, concave: steep under the face and easing out to the
+  // floor, so that the side bulges out below and turns up through the light, its toe printing
+  // as the ground and not as the face
+  float flare = std::min(tall * (0.12f + 0.25f * hash01(bk, 13, s.seed + 81)), FLARE_MOST);
+  float rho = std::sqrt(rho2);
+  float out = clamp01((rho - 1) * half / (FLARE_WIDTH * flare));
+  return std::max({blade, whole, rho > 1 ? flare * (1 - out) * (1 - out) : 0.0f});
 }
 
 // Among the arches, slickrock swells on the near floor, bare rounded humps of the bed; there
