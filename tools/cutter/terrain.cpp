@@ -16,6 +16,7 @@ constexpr float REPOSE = 0.65f;         // tan of about 33 degrees: loose rock s
 constexpr int TALUS_PASSES = 6;
 constexpr float FIN_TALLEST = 125;      // m over the slickrock
 constexpr float ARCH_SWELL = 14;        // m: the highest slickrock swell among the arches
+constexpr float CRACKS_END = 420;       // m: the slickrock's joint cracks reach no farther
 constexpr float FLARE_MOST = 12;        // m: the highest a fin's foot flares
 constexpr float FLARE_WIDTH = 0.7f;     // how far out it flares, for each metre of its height
 
@@ -796,7 +797,16 @@ float archFloorAt(const scene& s, float x, float z) {
   float raw = ARCH_SWELL * swell * smooth01(20, 45, z) * smooth01(1100, 700, z) * (1 - gullyAt(s, x, z));
   if (raw <= 0) return 0;
   // the valley's beds, at a third of their thickness: swells a few metres high, not humps
-  return slickrockBeds(s.seed, x, z, raw * 3) / 3;
+  float rock = slickrockBeds(s.seed, x, z, raw * 3) / 3;
+  if (z > CRACKS_END || rock < 0.5f) return rock;
+  // near us the rock is split by joints: shallow cracks in a loose net, broken here and there,
+  // each cut as a groove whose far wall turns from the light (farther off they are too fine to
+  // hold a tone, and the cutter leaves them out)
+  float joint = std::fabs(gradientNoise(x / 19, z / 14, s.seed + 94));
+  if (joint > 0.06f) return rock;
+  float crack = smooth01(0.06f, 0.025f, joint) * smooth01(-0.25f, 0.05f, gradientNoise(x / 45, z / 45, s.seed + 95)) *
+                smooth01(CRACKS_END, 0.6f * CRACKS_END, z) * smooth01(0.5f, 1.5f, rock);
+  return rock - 0.6f * crack;
 }
 
 }  // namespace
