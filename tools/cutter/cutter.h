@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -36,6 +37,15 @@ struct ledge {
   float fall = 0.3f;          // how steeply its top falls away behind the crest
 };
 
+// A dry wash across a plain: points of its course, each a distance out and the x it passes
+// there, nearest first (the first and last only steer its ends); its width against the usual;
+// the least and most x of its points.
+struct plainWash {
+  std::vector<std::pair<float, float>> course;
+  float width = 1;
+  float least = 1e9f, most = -1e9f;
+};
+
 // The ground of one view: shared by its wide and its upright twin.
 struct scene {
   motif kind = motif::high;
@@ -61,6 +71,14 @@ struct scene {
   // rock too fine for the grid (fins, slickrock swells, boulders), cut wherever the ground is
   // sampled: see sculptAt
   bool sculpted = false;
+  float sculptTop = 0;   // the most that rock adds to the ground anywhere, m
+  // low humps of slickrock, cut in their beds: how high they rise, how broad they are, and the
+  // distances over which they rise from the ground near the eye and sink into it far off, m
+  // (0 high: none)
+  float humps = 0, humpBreadth = 260, humpNear = 0, humpFar = 1800;
+  // dry washes winding across a plain toward the eye, their sand roads of light
+  std::vector<plainWash> washes;
+  float washDepth = 2.5f;  // how deep a wash's bed lies under its banks, m
   // under the moon, the brow of each far wall catches the light as a pale rim
   bool moonlit = false;
   float datum = 0;       // elevation of height 0 above the sea, m
@@ -129,6 +147,10 @@ float formAt(const scene& s, float x, float z);
 float washAt(const scene& s, float x, float z);
 float sculptAt(const scene& s, float x, float z);
 float coarseGroundAt(const scene& s, float x, float z);
+// coarseGroundAt where that might reach `least` or higher; where it surely stands lower, a height
+// below `least` instead (it spares the rock too fine for the grid, where the ground beneath lies
+// too far down for it to reach).
+float coarseGroundOver(const scene& s, float x, float z, float least);
 float ledgeAt(const ledge& l, const scene& s, float x, float z);
 float ledgesAt(const scene& s, float x, float z);
 float ledgesTop(const scene& s);

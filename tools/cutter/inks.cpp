@@ -29,7 +29,8 @@ float castShadow(const scene& s, float x, float z, float h, const float* L, floa
   for (float t = std::max(6.0f, foot * 6); t < SHADOW_REACH && deepest < CAST_FAR; t = t * 1.08f + 2) {
     float ray = h + L[1] / horizontal * t;
     if (ray > s.maxH) break;
-    float ground = coarseGroundAt(s, x + L[0] / horizontal * t, z + L[2] / horizontal * t);
+    // (ground that cannot rise past the deepest so far changes nothing)
+    float ground = coarseGroundOver(s, x + L[0] / horizontal * t, z + L[2] / horizontal * t, ray + slack + deepest);
     deepest = std::max(deepest, ground - ray - slack);
   }
   return deepest;

@@ -207,10 +207,43 @@ scene alpineScene(motif kind, uint32_t seed) {
   return s;
 }
 
-// The low humps of slickrock near the eye in the valley, m.
-float slickrockHump(uint32_t seed, float x, float z) {
-  if (z >= 1800) return 0;  // none beyond: spare the noise
-  return 46 * smooth01(0.0f, 0.35f, fbm(x / 260, z / 260, 3, seed + 20)) * smooth01(1800, 300, z);
+// Where a plain's wash runs at distance z: the x of its course (interpolated smoothly between
+// its points over the logarithm of the distance, so that its bends print evenly up the plain)
+// and its half width, m.
+struct washPlace {
+  float x, half;
+};
+
+// The course's own bends, without the wander of its banks.
+float washBend(const plainWash& w, float z) {
+  const auto& c = w.course;
+  size_t i = 1;
+  while (i + 2 < c.size() && c[i + 1].first < z) i++;
+  float t = clamp01(std::log(z / c[i].first) / std::log(c[i + 1].first / c[i].first));
+  return catmullRom(c[i - 1].second, c[i].second, c[i + 1].second, c[i + 2].second, t);
+}
+
+constexpr float WASH_WANDER = 12;  // m either way of its bends, at most
+
+washPlace washCourse(const scene& s, const plainWash& w, float z) {
+  return {washBend(w, z) + 0.5f * WASH_WANDER * fbm(z / 90, 1.3f, 2, s.seed + 35),
+          w.width * (3.5f + 0.006f * z + 1.2f * gradientNoise(z / 140, 4.4f, s.seed + 36))};
+}
+
+// The height of the low humps of slickrock at (x, z), m, before their beds are cut; they stand
+// clear of a plain's washes.
+float slickrockHump(const scene& s, float x, float z) {
+  if (s.humps <= 0 || z >= s.humpFar) return 0;  // none beyond: spare the noise
+  float nearEye = s.humpNear > 0 ? smooth01(0.5f * s.humpNear, s.humpNear, z) : 1;
+  if (nearEye <= 0) return 0;
+  float b = s.humpBreadth;
+  float h = s.humps * smooth01(0.0f, 0.35f, fbm(x / b, z / b, 3, s.seed + 20)) * smooth01(s.humpFar, 300, z) * nearEye;
+  for (const plainWash& w : s.washes) {
+    if (h <= 0) break;
+    washPlace p = washCourse(s, w, z);
+    h *= smooth01(p.half + 10, p.half + 30 + 0.03f * z, std::fabs(x - p.x));
+  }
+  return h;
 }
 
 // The canyon below the rim, in two parts: the ground of its walls, platform and gorge, and the
@@ -304,9 +337,8 @@ float canyonHeight(motif kind, uint32_t seed, float x, float z) {
       float butte = smooth01(1100, 1000, d);
       float towers = smooth01(0.55f, 0.7f, ridged(x / 220, z / 160, 3, seed + 12)) * smooth01(1000, 850, d);
       float plain = 22 + 10 * fbm(x / 400, z / 400, 2, seed + 13);
-      // slickrock swells out on the plain, none right under the eye, where one would fill the
-      // print with a blank dome; near us low slabs of it, their edges catching the light
-      plain += 40 * smooth01(0.05f, 0.4f, fbm(x / 240, z / 240, 3, seed + 21)) * smooth01(1400, 250, z) * smooth01(200, 700, z);
+      // (slickrock swells out on the plain in humps, too finely bedded for the grid: see
+      // sculptAt); near us low slabs of it, their edges catching the light
       float slab = fbm(x / 70, z / 45, 3, seed + 22);
       plain += (4 * smooth01(-0.02f, 0.02f, slab) + 4 * smooth01(0.22f, 0.26f, slab)) * smooth01(900, 300, z);
       float far = smooth01(0.2f, 0.28f, fbm(x / 3000, z / 3000, 3, seed + 14)) * smooth01(7000, 10000, z);
@@ -322,6 +354,12 @@ float canyonHeight(motif kind, uint32_t seed, float x, float z) {
     default:
       return 0;
   }
+}
+
+plainWash washOf(std::vector<std::pair<float, float>> course, float width) {
+  plainWash w{std::move(course), width};
+  for (auto [z, x] : w.course) w.least = std::min(w.least, x), w.most = std::max(w.most, x);
+  return w;
 }
 
 scene canyonScene(motif kind, uint32_t seed) {
@@ -354,11 +392,13 @@ scene canyonScene(motif kind, uint32_t seed) {
     case motif::valley:
       eyeAbove = 45;
       s.sculpted = true;  // the near slickrock in ledges
+      s.humps = 46;
       break;
     case motif::night:
       eyeAbove = 70;
       s.moonlit = true;
       s.sculpted = true;  // the near slickrock in ledges
+      s.humps = 46;
       break;
     case motif::river:
       s.water = 9;
@@ -371,6 +411,19 @@ scene canyonScene(motif kind, uint32_t seed) {
       s.water = -6;
       eyeAbove = 60;
       s.sculpted = true;  // boulders on the plain below the eye
+      // humps of slickrock out on the plain, none right under the eye, where one would fill
+      // the print
+      s.humps = 24;
+      s.humpBreadth = 200;
+      s.humpNear = 100;
+      s.humpFar = 800;
+      // a wash winds out from the butte's foot and passes below the eye at the left, between
+      // the humps, leading the eye in to the butte
+      s.washes = {washOf({{25, -40}, {60, -30}, {120, -18}, {220, 45}, {400, 85}, {750, 25}, {1300, 70}, {1900, 150}, {2700, 150}}, 1)};
+      // and a narrower one comes down to join it from under the upright print's eye
+      s.washes.push_back(washOf({{30, 170}, {50, 165}, {100, 150}, {200, 118}, {330, 92}, {520, 60}}, 0.7f));
+      // shallow, so that the low sun lights their sand rather than the banks
+      s.washDepth = 0.7f;
       break;
     case motif::arches:
       s.pools = 16;
@@ -384,6 +437,9 @@ scene canyonScene(motif kind, uint32_t seed) {
     default: break;
   }
   s.maxH = *std::max_element(s.ground.h.begin(), s.ground.h.end()) + s.bed + 20;
+  // a slickrock hump's beds stand up to 20 m over its smooth form (the warp of its beds, a
+  // bed's face standing to its top); the floor's swells and boulders to 11 m
+  if (s.sculpted) s.sculptTop = std::max(s.humps + 20, 12.0f);
   if (kind == motif::arches) {
     // arches stand on the slickrock among the fins: a great one, two lesser ones behind
     // tall openings, their tops above the eye, so that sky or far ground shows through them;
@@ -401,6 +457,7 @@ scene canyonScene(motif kind, uint32_t seed) {
       s.maxH = std::max(s.maxH, a.base + a.height);
     }
     s.maxH = std::max(s.maxH, 40 + 6 + FIN_TALLEST);
+    s.sculptTop = std::max(s.sculptTop, 1.2f * FIN_TALLEST);  // (their swells of wear lift a few past it)
   }
   float eyeGround = groundAt(s, s.eyeX, s.zNear, 0.05f);
   if (kind == motif::river) eyeGround = 430 + 30;  // above the gorge, at the height of its rims
@@ -486,7 +543,7 @@ float terrace(float h, float column, uint32_t seed, const unit (&units)[UNITS], 
   for (size_t i = 0; i < UNITS; i++) {
     shares[i] = units[i].share * (cycle == 0 ? 1.0f : 0.7f + 0.6f * hash01(cycle, static_cast<int>(i), seed + 71));
     // each unit thickens here and thins there, its own way, as the beds pinch and swell
-    shares[i] *= 1 + swell * (2 * hash01(cycle, static_cast<int>(i), seed + 72) - 1);
+    if (swell != 0) shares[i] *= 1 + swell * (2 * hash01(cycle, static_cast<int>(i), seed + 72) - 1);
     total += shares[i];
   }
   float u = (h / column - c) * total, foot = 0;
@@ -539,8 +596,27 @@ float rimEdgeCut(const scene& s, float x, float z) {
 
 namespace {
 
+// How far (x, z) lies in one of a plain's washes: each along its course between its first point
+// and its last, fading in and out at its ends.
+float plainWashAt(const scene& s, float x, float z) {
+  float in = 0;
+  for (const plainWash& w : s.washes) {
+    float nearest = w.course[1].first, farthest = w.course[w.course.size() - 2].first;
+    if (z <= nearest || z >= farthest) continue;
+    // (the bends need a logarithm and the wander noise: most ground lies well off the
+    // course, and needs neither)
+    if (x < w.least - WASH_WANDER - 40 || x > w.most + WASH_WANDER + 40) continue;
+    if (std::fabs(x - washBend(w, z)) > WASH_WANDER + 20) continue;
+    washPlace p = washCourse(s, w, z);
+    in = std::max(in, smooth01(p.half, p.half - 1.5f, std::fabs(x - p.x)) * smooth01(nearest, 1.5f * nearest, z) *
+                          smooth01(farthest, 0.85f * farthest, z));
+  }
+  return in;
+}
+
 // washAt, for a point whose grid height `raw` is known already.
 float washBed(const scene& s, float x, float z, float raw) {
+  if (!s.washes.empty()) return plainWashAt(s, x, z);
   if (s.kind != motif::valley && s.kind != motif::night) return 0;
   // the bed starts 60 m out
   if (z <= 60) return 0;
@@ -575,7 +651,7 @@ float washBed(const scene& s, float x, float z, float raw) {
   float sideHalf = 0.45f * half * smooth01(2200, 1200, z);
   if (nearSide) across = std::max(across, smooth01(sideHalf, sideHalf - 1.5f, std::fabs(x - side - 0.6f * wobble)));
   if (across == 0) return 0;
-  float form = raw + slickrockHump(s.seed, x, z);
+  float form = raw + slickrockHump(s, x, z);
   float low = smooth01(90, 60, form);
   return across * low * smooth01(60, 160, z);
 }
@@ -816,16 +892,13 @@ float archFloorAt(const scene& s, float x, float z) {
 // plain. 0 where a scene has none.
 float sculptAt(const scene& s, float x, float z) {
   if (!s.sculpted) return 0;
-  if (s.kind == motif::valley || s.kind == motif::night) {
-    // the near slickrock of the valley and of the night's canyon in its beds; none on the mesas
-    float raw = slickrockHump(s.seed, x, z);
-    if (raw <= 0) return 0;
-    raw *= smooth01(90, 60, sampleField(s.ground, x, z));
-    if (raw <= 0) return 0;
-    return slickrockBeds(s.seed, x, z, raw);
-  }
-  if (s.kind == motif::arches) return std::max(finAt(s, x, z), archFloorAt(s, x, z));
-  return floorAt(s, x, z);
+  // the near slickrock in its beds; none on the mesas
+  float beds = slickrockHump(s, x, z);
+  if (beds > 0) beds *= smooth01(90, 60, sampleField(s.ground, x, z));
+  if (beds > 0) beds = slickrockBeds(s.seed, x, z, beds);
+  if (s.kind == motif::valley || s.kind == motif::night) return beds;
+  if (s.kind == motif::arches) return std::max({beds, finAt(s, x, z), archFloorAt(s, x, z)});
+  return std::max(beds, floorAt(s, x, z));
 }
 
 namespace {
@@ -862,22 +935,31 @@ float formAt(const scene& s, float x, float z) { return sampleField(s.ground, x,
 
 namespace {
 
-// The ground without its fine relief or the near ledges: the large form, its beds and the
-// granite monolith.
-float formedGroundAt(const scene& s, float x, float z) {
+// The large form, its beds and the granite monolith: the ground without its fine relief, the
+// near ledges or the rock too fine for the grid.
+float bareGroundAt(const scene& s, float x, float z) {
   const float raw = sampleField(s.ground, x, z);
   float h = raw;
   // the beds are cut first, so that fine relief does not fray their cliffs
   if (s.canyon) h = bedsAt(s, x, z, h);
-  h -= 2.5f * washBed(s, x, z, raw) + 2.5f * gullyAt(s, x, z);
-  return std::min(h, rimEdgeCut(s, x, z)) + monolith(s, x, z) + sculptAt(s, x, z);
+  h -= s.washDepth * washBed(s, x, z, raw) + 2.5f * gullyAt(s, x, z);
+  return std::min(h, rimEdgeCut(s, x, z)) + monolith(s, x, z);
 }
+
+// The ground without its fine relief or the near ledges.
+float formedGroundAt(const scene& s, float x, float z) { return bareGroundAt(s, x, z) + sculptAt(s, x, z); }
 
 }  // namespace
 
 // The ground without its fine relief: the large form, its beds, the monolith and the ledges.
 float coarseGroundAt(const scene& s, float x, float z) {
   return std::max(formedGroundAt(s, x, z), ledgesAt(s, x, z));
+}
+
+float coarseGroundOver(const scene& s, float x, float z, float least) {
+  float h = bareGroundAt(s, x, z);
+  if (h + s.sculptTop >= least) h += sculptAt(s, x, z);
+  return std::max(h, ledgesAt(s, x, z));
 }
 
 namespace {
