@@ -421,7 +421,7 @@ scene canyonScene(motif kind, uint32_t seed) {
       // the humps, leading the eye in to the butte
       s.washes = {washOf({{25, -40}, {60, -30}, {120, -18}, {220, 45}, {400, 85}, {750, 25}, {1300, 70}, {1900, 150}, {2700, 150}}, 1)};
       // and a narrower one comes down to join it from under the upright print's eye
-      s.washes.push_back(washOf({{30, 170}, {50, 165}, {100, 150}, {200, 118}, {330, 92}, {520, 60}}, 0.7f));
+      s.washes.push_back(washOf({{15, 175}, {25, 172}, {50, 165}, {100, 150}, {200, 118}, {330, 92}, {520, 60}}, 0.7f));
       // shallow, so that the low sun lights their sand rather than the banks
       s.washDepth = 0.7f;
       break;
@@ -597,18 +597,18 @@ float rimEdgeCut(const scene& s, float x, float z) {
 namespace {
 
 // How far (x, z) lies in one of a plain's washes: each along its course between its first point
-// and its last, fading in and out at its ends.
-float plainWashAt(const scene& s, float x, float z) {
+// and its last, fading in and out at its ends, and out over `bank` m across its banks.
+float plainWashAt(const scene& s, float x, float z, float bank = 1.5f) {
   float in = 0;
   for (const plainWash& w : s.washes) {
     float nearest = w.course[1].first, farthest = w.course[w.course.size() - 2].first;
     if (z <= nearest || z >= farthest) continue;
     // (the bends need a logarithm and the wander noise: most ground lies well off the
     // course, and needs neither)
-    if (x < w.least - WASH_WANDER - 40 || x > w.most + WASH_WANDER + 40) continue;
-    if (std::fabs(x - washBend(w, z)) > WASH_WANDER + 20) continue;
+    if (x < w.least - WASH_WANDER - 40 - bank || x > w.most + WASH_WANDER + 40 + bank) continue;
+    if (std::fabs(x - washBend(w, z)) > WASH_WANDER + 20 + bank) continue;
     washPlace p = washCourse(s, w, z);
-    in = std::max(in, smooth01(p.half, p.half - 1.5f, std::fabs(x - p.x)) * smooth01(nearest, 1.5f * nearest, z) *
+    in = std::max(in, smooth01(p.half + bank - 1.5f, p.half - 1.5f, std::fabs(x - p.x)) * smooth01(nearest, 1.5f * nearest, z) *
                           smooth01(farthest, 0.85f * farthest, z));
   }
   return in;
@@ -676,6 +676,8 @@ float gullyAt(const scene& s, float x, float z) {
 // the one among the arches: 1 in the bed, 0 on its banks and beyond; none on a mesa or a butte.
 // Too narrow for the grid, it is cut where the ground is sampled.
 float washAt(const scene& s, float x, float z) {
+  // a plain's sand cut with a clean edge, not the bank's soft slope
+  if (!s.washes.empty()) return smooth01(0.45f, 0.55f, plainWashAt(s, x, z));
   // the sand among the arches is darker than the valley's, a warm tone rather than a white road
   return std::max(washBed(s, x, z, sampleField(s.ground, x, z)), 0.4f * gullyAt(s, x, z));
 }
@@ -788,33 +790,35 @@ float finAt(const scene& s, float x, float z) {
   return std::max({blade, whole, rho > 1 ? flare * (1 - out) * (1 - out) : 0.0f});
 }
 
-// Among the arches, slickrock swells on the near floor, bare rounded humps of the bed; there
-// and on the castle's plain, boulders fallen from the rock, many small and a few big; none in
-// the wash.
+// On the castle's plain near the eye, low swells of the ground and boulders fallen from the
+// rock, many small and a few big; none in a wash.
 float floorAt(const scene& s, float x, float z) {
-  if (z > 900) return 0;
-  float wash = gullyAt(s, x, z);
-  // low swells, on the castle's plain only near the eye, where its own are kept away
-  float swellZ = s.kind == motif::arches ? smooth01(40, 80, z) : smooth01(60, 100, z) * smooth01(450, 300, z);
+  if (z > 450) return 0;
+  // (clear of the washes by a little, so that no swell breaks off sheer at a bank)
+  float wash = plainWashAt(s, x, z, 12);
+  float swellZ = smooth01(60, 100, z) * smooth01(450, 300, z);
   float swell = swellZ <= 0 ? 0 : 5 * smooth01(0.0f, 0.6f, fbm(x / 90, z / 70, 2, s.seed + 86)) * swellZ * (1 - wash);
   const float cellM = 9;
   float fx = std::floor(x / cellM), fz = std::floor(z / cellM);
   int i = static_cast<int>(fx), j = static_cast<int>(fz);
   float boulder = 0;
-  // near the eye only (far off they would print as stray dots), in loose fields; the castle's
-  // bare plain holds more of them, its lower half otherwise empty ground
-  float pick = hash01(i, j, s.seed + 88), most = s.kind == motif::castle ? 0.16f : 0.13f;
-  if (z < 450 && pick < most &&
+  // in loose fields (far off they would print as stray dots)
+  float pick = hash01(i, j, s.seed + 88);
+  const float most = 0.16f;
+  if (pick < most && wash <= 0 &&
       pick < most * smooth01(-0.3f, 0.3f, fbm(x / 140, z / 140, 2, s.seed + 87)) * smooth01(450, 250, z)) {
     // none so small that it would print as a dot
     float r = std::min(0.9f + 3.2f * std::pow(hash01(i, j, s.seed + 89), 2.2f) + 0.003f * z, 0.5f * cellM - 0.3f);
     float room = 0.5f * cellM - r - 0.1f;
     float cx = (fx + 0.5f) * cellM + room * (2 * hash01(i, j, s.seed + 90) - 1);
     float cz = (fz + 0.5f) * cellM + room * (2 * hash01(i, j, s.seed + 91) - 1);
-    // blocky rather than round: a squared-off outline, a flattened top
-    float ax = std::fabs(x - cx) / r, az = std::fabs(z - cz) / (r * (0.7f + 0.5f * hash01(i, j, s.seed + 92)));
-    float q = std::pow(ax * ax * ax + az * az * az, 0.6667f);
-    if (q < 1) boulder = r * (0.8f + 0.5f * hash01(i, j, s.seed + 93)) * std::pow(1 - q, 0.35f);
+    // a block broken from a bed, not a pebble: squared off, each turned its own way, a level
+    // top on sides that fall sheer, so that it prints as a lit top and a shaded side
+    float turn = 1.57f * hash01(i, j, s.seed + 94), c = std::cos(turn), sn = std::sin(turn);
+    float dx = x - cx, dz = z - cz;
+    float ax = std::fabs(c * dx + sn * dz) / r, az = std::fabs(-sn * dx + c * dz) / (r * (0.6f + 0.5f * hash01(i, j, s.seed + 92)));
+    float q = std::pow(ax * ax * ax * ax + az * az * az * az, 0.25f);
+    if (q < 1) boulder = r * (0.7f + 0.5f * hash01(i, j, s.seed + 93)) * std::sqrt(smooth01(1, 0.8f, q));
   }
   return swell + boulder;
 }
