@@ -884,7 +884,7 @@ float archFloorAt(const scene& s, float x, float z) {
   // hold a tone, and the cutter leaves them out)
   float joint = std::fabs(gradientNoise(x / 19, z / 14, s.seed + 94));
   if (joint > 0.06f) return rock;
-  float crack = smooth01(0.06f, 0.025f, joint) * smooth01(-0.25f, 0.05f, gradientNoise(x / 45, z / 45, s.seed + 95)) *
+  float crack = smooth01(0.06f, 0.025f, joint) * smooth01(-0.4f, -0.1f, gradientNoise(x / 45, z / 45, s.seed + 95)) *
                 smooth01(CRACKS_END, 0.6f * CRACKS_END, z) * smooth01(0.5f, 1.5f, rock);
   return rock - 0.6f * crack;
 }
