@@ -72,6 +72,7 @@ struct scene {
   // sampled: see sculptAt
   bool sculpted = false;
   float sculptTop = 0;   // the most that rock adds to the ground anywhere, m
+  float rimLedges = 0;   // the height of each ledge of the rim the eye stands on, m (0: none)
   // low humps of slickrock, cut in their beds: how high they rise, how broad they are, and the
   // distances over which they rise from the ground near the eye and sink into it far off, m
   // (0 high: none)

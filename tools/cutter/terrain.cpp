@@ -253,13 +253,17 @@ struct rimParts {
   float beneath = 0, temple = 0, top = 0;
 };
 
+// How far out the point of the rim we stand on falls away into the canyon at x.
+constexpr float RIM_NEAR = 140;
+float nearRimAt(uint32_t seed, float x) { return RIM_NEAR + 0.12f * std::fabs(x) + 40 * fbm(x / 110, 0.5f, 3, seed + 2); }
+
 rimParts rimGround(uint32_t seed, float x, float z) {
   float n1 = fbm(x / 900, z / 900, 3, seed + 1);
   // we stand on a point of the rim, its edge a stone's throw ahead, broken into points and
   // bays; the canyon opens below, its far rim level with us
   const float top = 640;
   // (its sheer edge, too sharp for the grid, is cut where the ground is sampled: rimEdgeCut)
-  float nearRim = 140 + 0.12f * std::fabs(x) + 40 * fbm(x / 110, 0.5f, 3, seed + 2);
+  float nearRim = nearRimAt(seed, x);
   // the far wall's rim is no even line: side canyons bite deep into the plateau, and the
   // spurs between them stand out into the canyon as buttresses
   float notch = smooth01(0.5f, 0.85f, ridged(x / 1300 + 0.4f * fbm(x / 2500, 3, 2, seed + 24), 7.7f, 3, seed + 25));
@@ -285,9 +289,7 @@ rimParts rimGround(uint32_t seed, float x, float z) {
   float side = smooth01(0.72f, 0.86f, ridged(x / 2600, z / 2600, 3, seed + 6, 1.2f)) * smooth01(-200, 200, -inside);
   h -= 260 * side * smooth01(5000, 6000, z);
   float mesa = smooth01(0.22f, 0.3f, fbm(x / 3500, z / 3500, 3, seed + 7)) * smooth01(9000, 12000, z);
-  // slickrock ledges on the rim we stand on
-  float slab = fbm(x / 30, z / 22, 3, seed + 19);
-  h += (3 * smooth01(-0.05f, 0.0f, slab) + 3 * smooth01(0.3f, 0.35f, slab)) * smooth01(0, -20, z - nearRim);
+  // (the slickrock ledges on the rim we stand on are too fine for the grid: see rimLedgesAt)
   r.beneath = h + 330 * mesa;
   return r;
 }
@@ -388,7 +390,10 @@ scene canyonScene(motif kind, uint32_t seed) {
   }
   float eyeAbove = 30;
   switch (kind) {
-    case motif::rim: eyeAbove = 30; break;
+    case motif::rim:
+      eyeAbove = 30;
+      s.rimLedges = 3;
+      break;
     case motif::valley:
       eyeAbove = 45;
       s.sculpted = true;  // the near slickrock in ledges
@@ -440,6 +445,7 @@ scene canyonScene(motif kind, uint32_t seed) {
   // a slickrock hump's beds stand up to 20 m over its smooth form (the warp of its beds, a
   // bed's face standing to its top); the floor's swells and boulders to 11 m
   if (s.sculpted) s.sculptTop = std::max(s.humps + 20, 12.0f);
+  s.sculptTop = std::max(s.sculptTop, 2 * s.rimLedges);
   if (kind == motif::arches) {
     // arches stand on the slickrock among the fins: a great one, two lesser ones behind
     // tall openings, their tops above the eye, so that sky or far ground shows through them;
@@ -579,17 +585,34 @@ float monolith(const scene& s, float x, float z) {
 // The rim at our feet, whose edge breaks off sheer a stone's throw ahead in points and bays:
 // the highest the ground may stand at (x, z), from the rim's top over the edge and down the cap
 // cliff to the slope below it. The grid is too coarse to hold so sharp an edge.
+// How far out the sheer edge of the rim we stand on lies at x; fbm stays within [-2, 2], so it
+// lies within RIM_EDGE_REACH of its mean line, 78 + 0.1 |x|.
+constexpr float RIM_EDGE_REACH = 128;
+float rimEdge(const scene& s, float x) {
+  return 78 + 0.1f * std::fabs(x) + 40 * fbm(x / 70, 0.5f, 3, s.seed + 32) + 18 * fbm(x / 20, 1.5f, 2, s.seed + 33) +
+         6 * fbm(x / 6, 2.5f, 2, s.seed + 34);
+}
+
 float rimEdgeCut(const scene& s, float x, float z) {
   if (s.kind != motif::rim) return 1e9f;
-  // fbm stays within [-2, 2], so the edge lies within 128 m of its mean line: beyond that and
-  // the 160 m the cut reaches past the edge (10 m to spare for rounding), no cut
-  if (z > 78 + 0.1f * std::fabs(x) + 128 + 160 + 10) return 1e9f;
-  float edge = 78 + 0.1f * std::fabs(x) + 40 * fbm(x / 70, 0.5f, 3, s.seed + 32) + 18 * fbm(x / 20, 1.5f, 2, s.seed + 33) +
-               6 * fbm(x / 6, 2.5f, 2, s.seed + 34);
+  // beyond the edge's reach and the 160 m the cut reaches past it (10 m to spare for
+  // rounding), no cut
+  if (z > 78 + 0.1f * std::fabs(x) + RIM_EDGE_REACH + 160 + 10) return 1e9f;
+  float edge = rimEdge(s, x);
   const float top = 640 + 20, cap = 70;
   if (z > edge + 160) return 1e9f;
   // a little beyond the edge, hidden under it, the cut gives way to the canyon's own walls
   return top - cap * smooth01(edge - 1, edge + 1, z) - 0.9f * std::max(0.0f, z - edge) + 3000 * smooth01(edge + 60, edge + 140, z);
+}
+
+// The slickrock ledges of the rim we stand on: low steps of its cap rock, each breaking off in
+// a riser that takes or loses the light, out to where its point falls away into the canyon.
+float rimLedgesAt(const scene& s, float x, float z) {
+  if (z > RIM_NEAR + 0.12f * std::fabs(x) + 80) return 0;  // (fbm stays within [-2, 2])
+  float slab = fbm(x / 30, z / 22, 3, s.seed + 19);
+  float steps = smooth01(-0.05f, 0.0f, slab) + smooth01(0.3f, 0.35f, slab);
+  if (steps <= 0) return 0;
+  return s.rimLedges * steps * smooth01(0, -20, z - nearRimAt(s.seed, x));
 }
 
 }  // namespace
@@ -895,6 +918,7 @@ float archFloorAt(const scene& s, float x, float z) {
 // beds, the arches' fins and the slickrock swells of their floor, the boulders of the castle's
 // plain. 0 where a scene has none.
 float sculptAt(const scene& s, float x, float z) {
+  if (s.rimLedges > 0) return rimLedgesAt(s, x, z);
   if (!s.sculpted) return 0;
   // the near slickrock in its beds; none on the mesas
   float beds = slickrockHump(s, x, z);
