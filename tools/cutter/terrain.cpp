@@ -463,7 +463,7 @@ scene canyonScene(motif kind, uint32_t seed) {
       s.maxH = std::max(s.maxH, a.base + a.height);
     }
     s.maxH = std::max(s.maxH, 40 + 6 + FIN_TALLEST);
-    s.sculptTop = std::max(s.sculptTop, 1.2f * FIN_TALLEST);  // (their swells of wear lift a few past it)
+    s.sculptTop = std::max(s.sculptTop, 1.2f * FIN_TALLEST);  // (with room to spare)
   }
   float eyeGround = groundAt(s, s.eyeX, s.zNear, 0.05f);
   if (kind == motif::river) eyeGround = 430 + 30;  // above the gorge, at the height of its rims
