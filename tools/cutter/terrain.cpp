@@ -422,8 +422,8 @@ scene canyonScene(motif kind, uint32_t seed) {
       s.humpBreadth = 200;
       s.humpNear = 100;
       s.humpFar = 800;
-      // a wash winds out from the butte's foot and passes below the eye at the left, between
-      // the humps, leading the eye in to the butte
+      // a wash winds out from the butte's foot between the humps and passes below the eye at
+      // the left, leading the eye in to the butte
       s.washes = {washOf({{25, -40}, {60, -30}, {120, -18}, {220, 45}, {400, 85}, {750, 25}, {1300, 70}, {1900, 150}, {2700, 150}}, 1)};
       // and a narrower one comes down to join it from under the upright print's eye
       s.washes.push_back(washOf({{15, 175}, {25, 172}, {50, 165}, {100, 150}, {200, 118}, {330, 92}, {520, 60}}, 0.7f));
@@ -695,8 +695,9 @@ float gullyAt(const scene& s, float x, float z) {
 
 }  // namespace
 
-// How far (x, z) lies in the sandy bed of a dry wash: the valley's winding toward the eye, or
-// the one among the arches: 1 in the bed, 0 on its banks and beyond; none on a mesa or a butte.
+// How far (x, z) lies in the sandy bed of a dry wash: a plain's, the valley's winding toward the
+// eye, or the one among the arches: 1 in the bed, 0 on its banks and beyond; none on a mesa or a
+// butte.
 // Too narrow for the grid, it is cut where the ground is sampled.
 float washAt(const scene& s, float x, float z) {
   // a plain's sand cut with a clean edge, not the bank's soft slope
@@ -914,9 +915,9 @@ float archFloorAt(const scene& s, float x, float z) {
 
 }  // namespace
 
-// Rock too fine for the grid, added to the ground wherever it is sampled: the near slickrock's
-// beds, the arches' fins and the slickrock swells of their floor, the boulders of the castle's
-// plain. 0 where a scene has none.
+// Rock too fine for the grid, added to the ground wherever it is sampled: the ledges of the rim
+// the eye stands on, the slickrock humps in their beds, the arches' fins and the slickrock
+// swells of their floor, the boulders of the castle's plain. 0 where a scene has none.
 float sculptAt(const scene& s, float x, float z) {
   if (s.rimLedges > 0) return rimLedgesAt(s, x, z);
   if (!s.sculpted) return 0;
