@@ -152,6 +152,10 @@ float coarseGroundAt(const scene& s, float x, float z);
 // below `least` instead (it spares the rock too fine for the grid, where the ground beneath lies
 // too far down for it to reach).
 float coarseGroundOver(const scene& s, float x, float z, float least);
+// The granite face: how far away its foot lies at x, and how high its crest stands over the
+// ground there (0 where it has none).
+float faceFront(const scene& s, float x);
+float faceCrest(const scene& s, float x);
 float ledgeAt(const ledge& l, const scene& s, float x, float z);
 float ledgesAt(const scene& s, float x, float z);
 float ledgesTop(const scene& s);

@@ -59,16 +59,27 @@ float strataLines(const scene& s, const camera& cam, float x, float z, float h) 
   return line * apart;
 }
 
+// Where (x, z), height h, lies on the granite face: across it (u, in half widths from its
+// middle) and up it (0 at its foot, 1 at its crest); false off the wall.
+bool onFace(const scene& s, float x, float z, float h, float& u, float& up) {
+  if (s.faceTop <= 0) return false;
+  u = (x - s.faceX) / s.faceHalf;
+  if (std::fabs(u) > 1.2f) return false;
+  float front = faceFront(s, x);
+  if (z < front - 120 || z > front + 400) return false;
+  float crest = faceCrest(s, x);
+  if (crest <= 0) return false;
+  up = (h - formAt(s, x, z)) / crest;
+  return true;
+}
+
 // The joints of the granite face as a cutter cuts them: a few long cracks down the wall, each at
 // its own place, of its own length and weight, wandering a little and broken; far apart, so
 // that they read as the rock's own lines and never as a screen of stripes. Cut in shade, they
 // show on the wall the sun lights and are lost in the one it leaves.
 float graniteJoints(const scene& s, const camera& cam, float x, float z, float h) {
-  if (s.faceTop <= 0) return 0;
-  float u = (x - s.faceX) / s.faceHalf;
-  float front = s.faceZ + 0.8f * s.faceHalf * std::fabs(u + 0.15f);
-  if (std::fabs(u) > 1.1f || z < front - 120 || z > front + 400) return 0;
-  float up = (h - formAt(s, x, z)) / s.faceTop;  // how high on the wall, 0 at its foot
+  float u, up;
+  if (!onFace(s, x, z, h, u, up)) return 0;
   const float spacing = 260;
   float wx = x + 30 * fbm(h / 260, x / 900, 2, s.seed + 46);
   int k0 = static_cast<int>(std::floor(wx / spacing));
@@ -84,6 +95,28 @@ float graniteJoints(const scene& s, const camera& cam, float x, float z, float h
     line = std::max(line, (1 - smooth01(half, half + 0.8f, off)) * along * broken);
   }
   return line;
+}
+
+// The dark streaks that seeping water leaves down a granite wall: a few, each hanging from
+// under the crest at its own place, of its own width and length, narrowing as it falls and
+// ragged at its edges; cut in the half tone, so that they stain the lit walls.
+struct faceStreak {
+  float u, width, to;  // across the wall, its width at the top (m), how far down it reaches (up)
+};
+constexpr faceStreak FACE_STREAKS[] = {{-0.71f, 70, 0.45f}, {-0.24f, 55, 0.3f}, {0.21f, 90, 0.5f}, {0.62f, 45, 0.6f}};
+
+float faceStreaks(const scene& s, float x, float z, float h) {
+  float u, up;
+  if (!onFace(s, x, z, h, u, up)) return 0;
+  float stain = 0;
+  for (const faceStreak& k : FACE_STREAKS) {
+    float along = smooth01(k.to, k.to + 0.12f, up) * smooth01(0.99f, 0.93f, up);
+    if (along <= 0) continue;
+    float half = 0.5f * k.width * (0.35f + 0.65f * smooth01(k.to, 0.95f, up));
+    float off = std::fabs(x - s.faceX - k.u * s.faceHalf + 10 * fbm(h / 120, k.u * 7, 2, s.seed + 53));
+    stain = std::max(stain, smooth01(half + 6, half - 6, off) * along);
+  }
+  return HALF_TONE * smooth01(0.4f, 0.6f, stain);
 }
 
 // Water as a printer cuts it: the sky's light lying on the open water in broken streaks across
@@ -207,7 +240,7 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     // a knoll's steeper flanks would print as shapeless blots of the face's ink
     float meadowy = 9 * smooth01(s.snowline, s.treeline + 200, h);
     ch.cliff = smooth01(37 + meadowy, 43 + meadowy, slope + jag);
-    ch.crack = graniteJoints(s, cam, x, z, h) * ch.cliff;
+    ch.crack = std::max(graniteJoints(s, cam, x, z, h), faceStreaks(s, x, z, h)) * ch.cliff;
     // snow lies by the large form: tested on the fine ground, the snowline would break into a
     // marbling of patches over every hummock of a plateau that stands near it
     float line = s.snowline + 220 * fbm(x / 1400, z / 1400, 3, s.seed + 22);
