@@ -184,17 +184,16 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
     simplify = 4;
   }
   cutShadeTones(fields, W, b.h, simplify, island, shade);
-  bool cleanBlocks = !s.canyon || farWalls;
+  // nearer, the canyon's cliff and talus blocks too are cut with a clean edge where the rock
+  // steepens, not graded over every riser; the wash's sand keeps its own weight
   if (!s.canyon)
     for (int i = 0; i < 4; i++) cutCleanShapes(blocks[i], fields.z, fields.toned, W, b.h, 8, island / 2, i == 3 ? 0.3f : 0, s.seed + 77);
-  if (farWalls)
-    for (int i = 0; i < 3; i++) cutCleanShapes(blocks[i], fields.z, fields.toned, W, b.h, 1, island / 4);
+  else
+    for (int i = 0; i < (farWalls ? 3 : 2); i++) cutCleanShapes(blocks[i], fields.z, fields.toned, W, b.h, 1, island / 4);
   for (size_t o = 0; o < pixels; o++) {
     float tree = trees.cover[o];
-    if (cleanBlocks) {
-      for (int i = 0; i < 3; i++) b.img[1][o * 3 + i] = level65(blocks[i][o] * (1 - tree));
-      b.img[3][o * 3] = level65(tree > 0 ? std::max(blocks[3][o], trees.veg[o]) : blocks[3][o]);
-    }
+    for (int i = 0; i < 3; i++) b.img[1][o * 3 + i] = level65(blocks[i][o] * (1 - tree));
+    b.img[3][o * 3] = level65(tree > 0 ? std::max(blocks[3][o], trees.veg[o]) : blocks[3][o]);
     const float treeShade[3] = {trees.shadeLeft[o], 0, trees.shadeRight[o]};
     for (int i = 0; i < 3; i++) b.img[2][o * 3 + i] = level65(mixf(std::max(shade[i][o], cracks[o]), treeShade[i], tree));
   }

@@ -647,13 +647,23 @@ float rimEdgeCut(const scene& s, float x, float z) {
 }
 
 // The slickrock ledges of the rim we stand on: low steps of its cap rock, each breaking off in
-// a riser that takes or loses the light, out to where its point falls away into the canyon.
+// a riser that takes or loses the light, out to where its point falls away into the canyon;
+// beyond, the benches of the walls just below, which the grid leaves as smooth domes, broken in
+// broader ledges out to BENCH_LEDGES_FAR.
+constexpr float BENCH_LEDGES_FAR = 1100;
 float rimLedgesAt(const scene& s, float x, float z) {
-  if (z > RIM_NEAR + 0.12f * std::fabs(x) + 80) return 0;  // (fbm stays within [-2, 2])
-  float slab = fbm(x / 30, z / 22, 3, s.seed + 19);
-  float steps = smooth01(-0.05f, 0.0f, slab) + smooth01(0.3f, 0.35f, slab);
-  if (steps <= 0) return 0;
-  return s.rimLedges * steps * smooth01(0, -20, z - nearRimAt(s.seed, x));
+  if (z > BENCH_LEDGES_FAR) return 0;
+  float onRim = 0, rimTop = 0;
+  if (z < RIM_NEAR + 0.12f * std::fabs(x) + 80) {  // (fbm stays within [-2, 2])
+    rimTop = smooth01(0, -20, z - nearRimAt(s.seed, x));
+    float slab = fbm(x / 30, z / 22, 3, s.seed + 19);
+    onRim = (smooth01(-0.05f, 0.0f, slab) + smooth01(0.3f, 0.35f, slab)) * rimTop;
+    if (rimTop >= 1) return s.rimLedges * onRim;
+  }
+  // below the rim the benches of the walls break in broader ledges of their own
+  float slab = fbm(x / 110, z / 55, 2, s.seed + 18);
+  float bench = (smooth01(-0.1f, -0.05f, slab) + smooth01(0.35f, 0.4f, slab)) * smooth01(BENCH_LEDGES_FAR, 800, z);
+  return s.rimLedges * std::max(onRim, 1.5f * bench * (1 - rimTop));
 }
 
 }  // namespace
