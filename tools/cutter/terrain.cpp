@@ -284,7 +284,9 @@ rimParts rimGround(uint32_t seed, float x, float z) {
   // temples and buttes standing inside the canyon, each of its own height
   rimParts r;
   r.top = top * (0.5f + 0.38f * smooth01(0.2f, 0.55f, n1));
-  r.temple = r.top * smooth01(-0.12f, 0.33f, fbm(x / 1100, z / 1100, 3, seed + 5)) * smooth01(450, 1000, inside);
+  // (their outlines broken into spurs and bays, so that none stands as a drum)
+  float lobes = 0.16f * fbm(x / 170, z / 170, 2, seed + 11);
+  r.temple = r.top * smooth01(-0.12f, 0.33f, fbm(x / 1100, z / 1100, 3, seed + 5) + lobes) * smooth01(450, 1000, inside);
   // side canyons cut into the far plateau; mesas on it far off
   float side = smooth01(0.72f, 0.86f, ridged(x / 2600, z / 2600, 3, seed + 6, 1.2f)) * smooth01(-200, 200, -inside);
   h -= 260 * side * smooth01(5000, 6000, z);
