@@ -164,7 +164,7 @@ scene alpineScene(motif kind, uint32_t seed) {
     massifs = {{-4300, 9500, 1300, 2200}, {3800, 8600, 1200, 2000}, {6500, 14000, 1900, 3500},
                {-8000, 16000, 1600, 3400}, {-500, 11000, 900, 2600}};
     snow = 1650;
-    trees = 600;
+    trees = 950;
   }
   fillField(s.ground, -16000, 0, 32000, [&](float x, float z) {
     float base = 1500 * std::pow(ridged(x / 7000 + 3, z / 7000 + 1, 7, seed), 1.2f);
