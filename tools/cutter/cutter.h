@@ -62,6 +62,9 @@ struct scene {
   float sightX[2] = {};  // where the wide and the upright eye stand, whose lines of sight to the arches stay clear
   float zNear = 100, zFar = 30000;
   float snowline = 1e9f, treeline = -1e9f;
+  // firs near the eye gather in groves about this many metres across, with meadow between
+  // (0: scattered evenly), and stand up to this many times taller there than far off
+  float groves = 0, nearFirs = 1;
   float bed = 40;        // thickness of one sandstone bed, m
   float column = 0;      // height of the canyon's column of beds, from its river up, m (0: no beds)
   float water = -1e9f;   // height of still or running water, m

@@ -198,6 +198,9 @@ scene alpineScene(motif kind, uint32_t seed) {
     s.faceZ = 6400;
     s.faceHalf = 1900;
     s.faceTop = 1250;
+    // the forest below the face opens into meadow in groves, old firs standing tall near the eye
+    s.groves = 160;
+    s.nearFirs = 1.8f;
   }
   float eyeGround = sampleField(s.ground, 0, s.zNear);
   s.eyeH = eyeGround + (kind == motif::high ? 240 : 260);

@@ -11,6 +11,17 @@ namespace {
 constexpr float JUNIPER_MOST = 140;  // tallest a juniper may stand in block pixels, at the eye's feet
 constexpr float JUNIPER_LEAST = 20;  // and the least, farther away
 
+// Where firs near the eye gather: 1 in a grove, 0 in the meadow between, the groves the
+// smaller and the meadows the wider the nearer, so that the forest opens toward the eye in
+// clumps rather than thinning to an even scatter; far off, where the forest is one mass, 1.
+float groveAt(const scene& s, float x, float z) {
+  if (s.groves <= 0) return 1;
+  float size = s.groves * (0.6f + 0.6f * smooth01(300, 2500, z));
+  float g = fbm(x / size, z / size, 3, s.seed + 8);
+  float open = 0.3f * smooth01(2600, 600, z) - 0.08f;  // how much of the ground lies in meadow
+  return mixf(1, smooth01(open - 0.1f, open + 0.02f, g), smooth01(3200, 2000, z));
+}
+
 
 // One tree's silhouette, in pixels from the middle of its foot. Near trees show their build (a
 // fir's uneven tiers over a bare foot of trunk, a juniper's lumps of foliage on a leaning
@@ -325,6 +336,8 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
         // where the eye stands the forest opens into a meadow: a few firs at full size, the
         // lit ground between them
         density *= mixf(0.16f, 1, smooth01(500, 1600, tz));
+        // where groves gather near the eye, their firs stand close in them
+        if (s.groves > 0) density = std::min(1.0f, density * groveAt(s, tx, tz) * mixf(4.5f, 1, smooth01(500, 1600, tz)));
       }
       float sx = cam.vpx + cam.f * (tx - s.eyeX) / tz;
       float base = rowOf(s, cam, th, tz) + 1;
@@ -338,6 +351,7 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
       // of several sizes: most middling, a few young and a few old and tall
       float grown = hash01(i, j, s.seed + 74);
       float height = tall * (0.5f + 0.75f * grown + 0.45f * grown * grown * grown);
+      if (!s.canyon) height *= mixf(s.nearFirs, 1, smooth01(300, 2000, tz));
       float hpx = height * cam.f / tz;
       float half = hpx * (s.canyon ? 0.55f : 0.26f);
       treeShape shape = shapeTree(s.canyon, hpx, half, hashInts(i, j, s.seed + 75));
@@ -369,7 +383,7 @@ float forestCover(const scene& s, float x, float z, float h, float slopeDeg, flo
   if (s.canyon) return 0;
   float line = s.treeline + 120 * fbm(x / 600, z / 600, 3, s.seed + 4);
   return smooth01(line + 20 - 150 * heart, line - 60 - 150 * heart, h) * smooth01(38 - 10 * heart, 30 - 10 * heart, slopeDeg) *
-         smooth01(-0.25f + heart, 0.05f + heart, fbm(x / 500, z / 500, 3, s.seed + 6));
+         smooth01(-0.25f + heart, 0.05f + heart, fbm(x / 500, z / 500, 3, s.seed + 6)) * groveAt(s, x, z);
 }
 
 treeMarks emptyTreeMarks(size_t pixels) {
