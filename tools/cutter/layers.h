@@ -45,6 +45,9 @@ void keepTreeRows(treeMarks& t, int W, int from, int rows);
 // How much of high country's ground at a point is forest, 0..1; with heart > 0, only the
 // grove's heart, where the firs stand so close that their crowns merge into one mass.
 float forestCover(const scene& s, float x, float z, float h, float slopeDeg, float heart = 0);
+// Sage and scrub on a canyon's level floors, in flat patches between the washes: the coverage of
+// its block at (x, z) (0 where a scene has none).
+float scrubCover(const scene& s, float x, float z, float slopeDeg);
 
 // Ray marching (march.cpp).
 layerHits marchLayer(const scene& s, const camera& cam, float z0, float z1, bool farthest);

@@ -121,7 +121,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
             // dark mass with single trees along its edges, not a carpet of trees on meadow
             float far = smooth01(10, 8, treePx);
             float heart = forestCover(s, L.x[k], z, vegH, slope, 0.22f) * smooth01(900, 2000, z);
-            cached.veg = mixf(heart, forestCover(s, L.x[k], z, vegH, slope), far);
+            cached.veg = std::max(mixf(heart, forestCover(s, L.x[k], z, vegH, slope), far), scrubCover(s, L.x[k], z, slope));
           }
           if (waterCode != 1 && L.wet[k]) {
             // a layer that prints no water shows a pool as the hollow it fills, in shade at

@@ -401,6 +401,7 @@ scene canyonScene(motif kind, uint32_t seed) {
       break;
     case motif::valley:
       eyeAbove = 45;
+      s.scrub = 0.6f;  // sage flats between the washes
       s.sculpted = true;  // the near slickrock in ledges
       s.humps = 46;
       break;

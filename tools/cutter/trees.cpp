@@ -386,6 +386,20 @@ float forestCover(const scene& s, float x, float z, float h, float slopeDeg, flo
          smooth01(-0.25f + heart, 0.05f + heart, fbm(x / 500, z / 500, 3, s.seed + 6)) * groveAt(s, x, z);
 }
 
+float scrubCover(const scene& s, float x, float z, float slopeDeg) {
+  if (s.scrub <= 0 || slopeDeg > 12) return 0;
+  // on the floor only, not the mesas' treads
+  float floor = smooth01(0.2f * s.column, 0.12f * s.column, formAt(s, x, z));
+  if (floor <= 0) return 0;
+  // patches drawn out across the line of sight, as the flats lie, smaller and thinner near the
+  // eye, where one would fill the print; none in a wash
+  float size = 60 + 0.07f * z;
+  float patch = smooth01(0.03f, 0.05f, fbm(x / size, 2 * z / size, 3, s.seed + 81));
+  if (patch <= 0) return 0;
+  float thin = 0.55f + 0.45f * smooth01(300, 1500, z);
+  return s.scrub * thin * floor * patch * smooth01(12, 8, slopeDeg) * (1 - washAt(s, x, z));
+}
+
 treeMarks emptyTreeMarks(size_t pixels) {
   treeMarks t;
   for (auto* v : {&t.veg, &t.cover, &t.shadeLeft, &t.shadeRight, &t.key}) v->assign(pixels, 0);
