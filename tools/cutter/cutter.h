@@ -94,6 +94,8 @@ struct scene {
   float faceX = 0, faceZ = 0, faceHalf = 0, faceTop = 0;
   // the near ledges that frame the wide print, and the upright one's instead
   std::vector<ledge> ledges, upLedges;
+  // the near ledges print as bare rock all over, their slabs never as patches of meadow
+  bool bareLedges = false;
   // where the horizon lies in the wide set and in the upright one, as a fraction of its height
   // (0: where the set puts it)
   float horizon = 0, upHorizon = 0;

@@ -240,6 +240,8 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     // a knoll's steeper flanks would print as shapeless blots of the face's ink
     float meadowy = 9 * smooth01(s.snowline, s.treeline + 200, h);
     ch.cliff = smooth01(37 + meadowy, 43 + meadowy, slope + jag);
+    // a near crag's tilted slabs would print as squares of meadow scattered over its rock
+    if (rockNormal && s.bareLedges) ch.cliff = 1;
     ch.crack = std::max(graniteJoints(s, cam, x, z, h), faceStreaks(s, x, z, h)) * ch.cliff;
     // snow lies by the large form: tested on the fine ground, the snowline would break into a
     // marbling of patches over every hummock of a plateau that stands near it

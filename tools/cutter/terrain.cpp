@@ -1188,6 +1188,7 @@ void frameView(scene& s) {
       s.upHorizon = 0.47f;
       s.upEyeX = -500;
       s.upFocal = 1500;
+      s.bareLedges = true;
       break;
     case motif::rim:  // the canyon from the rim at our feet, its edge breaking away at the left
       s.ledges = {at(L, 0.18f, 0.45f, -0.5f, -0.16f, 50, 140), at(R, 0.28f, 0.5f, -0.6f, -0.32f, 45, 120)};
