@@ -119,6 +119,16 @@ float faceStreaks(const scene& s, float x, float z, float h) {
   return HALF_TONE * smooth01(0.4f, 0.6f, stain);
 }
 
+// The snowfield lying on the shoulder under the granite face, which its walls keep in shade
+// through the spring: its lower edge follows the ground's contours, clean and a little wavy.
+float shoulderSnow(const scene& s, float x, float z, float formH, float slope) {
+  if (s.faceTop <= 0) return 0;
+  float u = (x - s.faceX) / s.faceHalf, before = faceFront(s, x) - z;
+  if (std::fabs(u) > 1.2f || before < 0 || before > 3200) return 0;
+  float line = s.eyeH + 690 + 90 * fbm(x / 700, z / 700, 2, s.seed + 55) + 250 * smooth01(0.7f, 1.2f, std::fabs(u));
+  return smooth01(line - 15, line + 15, formH) * smooth01(36, 30, slope);
+}
+
 // Water as a printer cuts it: the sky's light lying on the open water in broken streaks across
 // the flow, and the banks' dark reflected along the shore; flat tones, not a gradient. Where
 // the water ink prints thin, the block under it shows: its lit flat tone in the streaks, its
@@ -247,7 +257,7 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     // marbling of patches over every hummock of a plateau that stands near it
     float line = s.snowline + 220 * fbm(x / 1400, z / 1400, 3, s.seed + 22);
     float formH = coarseGroundAt(s, x, z);
-    ch.snowWater = smooth01(line - 25, line + 25, formH) * smooth01(47, 41, slope + jag);
+    ch.snowWater = std::max(smooth01(line - 25, line + 25, formH) * smooth01(47, 41, slope + jag), shoulderSnow(s, x, z, formH, slope));
     float treeline = s.treeline + 120 * fbm(x / 600, z / 600, 3, s.seed + 4);
     ch.talus = smooth01(24, 29, slope + jag) * (1 - ch.cliff) * smooth01(treeline - 40, treeline + 60, h);
   }
