@@ -83,7 +83,9 @@ struct scene {
   // dry washes winding across a plain toward the eye, their sand roads of light
   std::vector<plainWash> washes;
   float washDepth = 2.5f;  // how deep a wash's bed lies under its banks, m
-  float scrub = 0;         // how thick sage and scrub print on the level floors (0: none)
+  // how thick sage and scrub print on the level floors (0: none), and the height under which
+  // the floor lies, m
+  float scrub = 0, scrubBelow = 0;
   // under the moon, the brow of each far wall catches the light as a pale rim
   bool moonlit = false;
   float datum = 0;       // elevation of height 0 above the sea, m

@@ -398,10 +398,15 @@ scene canyonScene(motif kind, uint32_t seed) {
     case motif::rim:
       eyeAbove = 30;
       s.rimLedges = 3;
+      // blackbrush on the broad platform below the walls, grey-green against their red
+      s.scrub = 0.6f;
+      s.scrubBelow = 240;
       break;
     case motif::valley:
       eyeAbove = 45;
-      s.scrub = 0.6f;  // sage flats between the washes
+      // sage flats between the washes
+      s.scrub = 0.6f;
+      s.scrubBelow = 88;
       s.sculpted = true;  // the near slickrock in ledges
       s.humps = 46;
       break;

@@ -388,8 +388,8 @@ float forestCover(const scene& s, float x, float z, float h, float slopeDeg, flo
 
 float scrubCover(const scene& s, float x, float z, float slopeDeg) {
   if (s.scrub <= 0 || slopeDeg > 12) return 0;
-  // on the floor only, not the mesas' treads
-  float floor = smooth01(0.2f * s.column, 0.12f * s.column, formAt(s, x, z));
+  // on the floor only, not the treads above it
+  float floor = smooth01(s.scrubBelow, 0.6f * s.scrubBelow, formAt(s, x, z));
   if (floor <= 0) return 0;
   // patches drawn out across the line of sight, as the flats lie, smaller and thinner near the
   // eye, where one would fill the print; none in a wash
