@@ -425,6 +425,9 @@ scene canyonScene(motif kind, uint32_t seed) {
       break;
     case motif::castle:
       s.water = -6;
+      // sage and blackbrush on the plain between the humps
+      s.scrub = 0.6f;
+      s.scrubBelow = 40;
       eyeAbove = 60;
       s.sculpted = true;  // boulders on the plain below the eye
       // humps of slickrock out on the plain, none right under the eye, where one would fill
