@@ -36,6 +36,31 @@ float castShadow(const scene& s, float x, float z, float h, const float* L, floa
   return deepest;
 }
 
+// Streaks of varnish down a fin's faces, as a cutter cuts them: a few dark lines hanging from
+// the fin's top, each at its own place along the row, of its own length and weight, broken
+// where the rock weathers; a few metres apart, so that a long lit face reads as rock of a size
+// and not as one flat screen. Cut in shade, like the granite's joints.
+float finStreaks(const scene& s, const camera& cam, float x, float z, float h) {
+  float fin = finAt(s, x, z);
+  if (fin < 6) return 0;
+  const float apart = 7;  // m along the row
+  float along = -0.6f * x + 0.8f * z;  // (the fins' rows run this way)
+  float fromTop = clamp01((coarseGroundAt(s, x, z) - h) / fin);  // 0 at the fin's top, 1 at its foot
+  int k0 = static_cast<int>(std::floor(along / apart));
+  float line = 0;
+  for (int k = k0 - 1; k <= k0 + 1; k++) {
+    if (hash01(k, 31, s.seed + 91) > 0.5f) continue;
+    float place = (k + 0.15f + 0.7f * hash01(k, 32, s.seed + 91)) * apart;
+    float reach = 0.25f + 0.55f * hash01(k, 33, s.seed + 91);  // down the face, from its top
+    float half = 0.45f + 0.6f * hash01(k, 34, s.seed + 91);    // half width in block pixels
+    float off = std::fabs(along - place) * cam.f / z;
+    float down = smooth01(0.02f, 0.08f, fromTop) * smooth01(reach, reach - 0.12f, fromTop);
+    float broken = smooth01(-0.35f, -0.1f, gradientNoise(h / 12, k * 1.7f, s.seed + 92));
+    line = std::max(line, (1 - smooth01(half, half + 0.8f, off)) * down * broken);
+  }
+  return line;
+}
+
 // The bedding planes of the sandstone as a cutter cuts them: each plane at its own place in its
 // bed and of its own weight, some beds showing none, wandering a little with the rock and
 // broken where the face weathers; only where they stand far enough apart on the block to read
@@ -242,6 +267,7 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     ch.cliff = smooth01(44, 52, slope + jag);
     ch.talus = smooth01(16, 24, slope + jag) * (1 - ch.cliff);
     ch.strata = strataLines(s, cam, x, z, h) * std::max(ch.cliff, ch.talus * 0.7f);
+    ch.crack = finStreaks(s, cam, x, z, h) * ch.cliff;
     // a dry wash's sand prints in the pale block: a road of light down the valley
     ch.snowWater = 0.7f * washAt(s, x, z) * (1 - ch.cliff) * (1 - ch.talus);
   } else {

@@ -794,6 +794,8 @@ float archClearing(const scene& s, float x, float z) {
   return keep;
 }
 
+}  // namespace
+
 // The fins: walls of sandstone in rows between the joints that cut the rock, each row of its
 // own build (most middling, some low and stubby, a few tall and slender) and broken along its
 // length at cross joints into blades. Each blade is a loaf: rounded ends in plan, near sheer
@@ -878,6 +880,8 @@ float finAt(const scene& s, float x, float z) {
   float out = clamp01((rho - 1) * half / (FLARE_WIDTH * flare));
   return std::max({blade, whole, rho > 1 ? flare * (1 - out) * (1 - out) : 0.0f});
 }
+
+namespace {
 
 // On the castle's plain near the eye, low swells of the ground and boulders fallen from the
 // rock, many small and a few big; none in a wash.
