@@ -268,8 +268,13 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     ch.talus = smooth01(16, 24, slope + jag) * (1 - ch.cliff);
     ch.strata = strataLines(s, cam, x, z, h) * std::max(ch.cliff, ch.talus * 0.7f);
     ch.crack = finStreaks(s, cam, x, z, h) * ch.cliff;
-    // a dry wash's sand prints in the pale block: a road of light down the valley
-    ch.snowWater = 0.7f * washAt(s, x, z) * (1 - ch.cliff) * (1 - ch.talus);
+    // a dry wash's sand prints in the pale block: a road of light down the valley, broken
+    // into bars of bright sand with stretches of darker gravel between them
+    float wash = washAt(s, x, z);
+    if (wash > 0) {
+      float bar = smooth01(-0.2f, -0.14f, fbm(x / 40, z / (25 + 0.03f * z), 2, s.seed + 37));
+      ch.snowWater = (0.28f + 0.42f * bar) * wash * (1 - ch.cliff) * (1 - ch.talus);
+    }
   } else {
     float jag = 6 * fbm(x / 260, z / 260, 3, s.seed + 21);
     // below the snow, among meadow and krummholz, only the steepest ground breaks out as rock:
