@@ -157,6 +157,8 @@ float washAt(const scene& s, float x, float z);
 float sculptAt(const scene& s, float x, float z);
 // How high a fin of the arches stands over the slickrock at (x, z), m (0 off the fins).
 float finAt(const scene& s, float x, float z);
+// How far along the fins' rows (x, z) lies, m: the rows run this way, their joints across it.
+float finRowAlong(float x, float z);
 float coarseGroundAt(const scene& s, float x, float z);
 // coarseGroundAt where that might reach `least` or higher; where it surely stands lower, a height
 // below `least` instead (it spares the rock too fine for the grid, where the ground beneath lies

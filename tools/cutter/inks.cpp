@@ -44,7 +44,7 @@ float finStreaks(const scene& s, const camera& cam, float x, float z, float h) {
   float fin = finAt(s, x, z);
   if (fin < 6) return 0;
   const float apart = 7;  // m along the row
-  float along = -0.6f * x + 0.8f * z;  // (the fins' rows run this way)
+  float along = finRowAlong(x, z);
   float fromTop = clamp01((coarseGroundAt(s, x, z) - h) / fin);  // 0 at the fin's top, 1 at its foot
   int k0 = static_cast<int>(std::floor(along / apart));
   float line = 0;

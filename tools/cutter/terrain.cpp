@@ -796,6 +796,8 @@ float archClearing(const scene& s, float x, float z) {
 
 }  // namespace
 
+float finRowAlong(float x, float z) { return -0.6f * x + 0.8f * z; }
+
 // The fins: walls of sandstone in rows between the joints that cut the rock, each row of its
 // own build (most middling, some low and stubby, a few tall and slender) and broken along its
 // length at cross joints into blades. Each blade is a loaf: rounded ends in plan, near sheer
@@ -807,7 +809,7 @@ float finAt(const scene& s, float x, float z) {
   if (s.kind != motif::arches || z < 280 || z > 5000) return 0;
   // which row, and whether (x, z) lies on its fin at all, first: most ground lies between fins
   float wob = 180 * gradientNoise(x / 1500, z / 1500, s.seed + 15);
-  float across = 0.8f * x + 0.6f * z + wob, along = -0.6f * x + 0.8f * z;
+  float across = 0.8f * x + 0.6f * z + wob, along = finRowAlong(x, z);
   const float period = 58;
   int k = static_cast<int>(std::floor(across / period));
   float build = hash01(k, 3, s.seed + 81);
