@@ -299,6 +299,42 @@ rimParts rimGround(uint32_t seed, float x, float z) {
   return r;
 }
 
+// The goosenecks' river: where its course lies at distance z, m.
+float gorgeBend(float z) { return 650 * std::sin(z / 1300) + 220 * std::sin(z / 470); }
+
+// The gorge's walls in plan are no even curve: each is broken along its length into buttresses
+// standing out into the gorge and recesses biting back into it, with straight walls between
+// their corners, so that each face and flank is one plane and takes the light in one flat tone.
+// The corners lie at irregular distances along the gorge, each wall (side 0 the left, 1 the
+// right) its own.
+constexpr float CORNERS_APART = 230;  // m along the gorge, on average
+constexpr float BUTTRESS_JUT = 120;   // m: the most a buttress stands out, or a recess bites in
+
+struct gorgeCorner {
+  float z;      // where along the gorge
+  float out;    // how far the wall stands out there, m (negative: a recess)
+  bool recess;
+};
+
+gorgeCorner cornerOf(int k, int side, uint32_t seed) {
+  gorgeCorner c;
+  c.z = (k + 0.7f * hash01(k, side, seed + 61)) * CORNERS_APART;
+  // a buttress's face runs between two corners standing out, a recess's back between two
+  // biting in: the corners come in runs
+  c.recess = hash01(k / 2 + side * 7919, 3, seed + 62) < 0.45f;
+  float size = hash01(k, side + 4, seed + 63);
+  c.out = c.recess ? -BUTTRESS_JUT * (0.25f + 0.5f * size) : BUTTRESS_JUT * (0.45f + 0.55f * size);
+  return c;
+}
+
+// How far the wall on one side stands out of its even curve at z, m.
+float buttressAt(float z, int side, uint32_t seed) {
+  int k = static_cast<int>(std::floor(z / CORNERS_APART));
+  gorgeCorner a = cornerOf(k, side, seed), b = cornerOf(k + 1, side, seed);
+  if (z < a.z) b = a, a = cornerOf(k - 1, side, seed);
+  return mixf(a.out, b.out, clamp01((z - a.z) / (b.z - a.z)));
+}
+
 // Canyon country: level beds of sandstone, cut by canyons whose walls step down bed by bed;
 // what stands between the canyons becomes mesas and buttes.
 float canyonHeight(motif kind, uint32_t seed, float x, float z) {
@@ -326,13 +362,16 @@ float canyonHeight(motif kind, uint32_t seed, float x, float z) {
     case motif::river: {
       // goosenecks: seen from above the gorge, the river winds away deep below the plateau
       const float top = 430;
-      float bend = 650 * std::sin(z / 1300) + 220 * std::sin(z / 470);
+      float bend = gorgeBend(z);
       float d = std::fabs(x - bend);
       // the river cuts into the outside of each bend, where its wall stands steep, and leaves a
       // long slip-off slope on the inside, where the beds step back in broad benches
       float curve = -650 / (1300.0f * 1300) * std::sin(z / 1300) - 220 / (470.0f * 470) * std::sin(z / 470);
       float inside = std::clamp((x > bend ? 1 : -1) * curve * 900, -1.0f, 1.0f);
-      float wall = smooth01((520 + 0.02f * z) * (1 + 0.35f * inside), 70, d + 30 * n1);
+      // (its buttresses die away toward the river, whose banks they leave as they are)
+      // nor near the eye, where one would stand across the river's reach below us
+      float jut = buttressAt(z, x > bend ? 1 : 0, seed) * smooth01(60, 220, d) * smooth01(500, 1300, z);
+      float wall = smooth01((520 + 0.02f * z) * (1 + 0.35f * inside), 70, d - jut + 30 * n1);
       float h = top - (top - 4) * wall;
       float mesa = smooth01(0.2f, 0.28f, fbm(x / 3000, z / 3000, 3, seed + 11)) * smooth01(7000, 10000, z);
       return h + 260 * mesa;
@@ -1014,10 +1053,67 @@ float butteProfile(float m, float top) {
   return 0.97f + 0.03f * clamp01((m - faceTop) / (1 - faceTop));
 }
 
+// Rubble fans out in cones at the feet of the gorge's walls, where it comes down the recesses
+// between their buttresses: how high the cone at z stands against one wall (side) as a share of
+// its greatest height, 1 on its axis and falling away to either side.
+float talusCone(float z, int side, int wallIndex, uint32_t seed) {
+  int k = static_cast<int>(std::floor(z / CORNERS_APART));
+  float cone = 0;
+  for (int j = k - 1; j <= k + 2; j++) {
+    gorgeCorner c = cornerOf(j, side, seed);
+    // under most recesses, and under a few of the buttresses' flanks
+    float pick = hash01(j, side * 5 + wallIndex, seed + 64);
+    if (pick > (c.recess ? 0.7f : 0.15f)) continue;
+    float reach = CORNERS_APART * (0.35f + 0.4f * hash01(j, side * 5 + wallIndex, seed + 65));
+    float size = 0.55f + 0.45f * pick;
+    cone = std::max(cone, size * clamp01(1 - std::fabs(z - c.z) / reach));
+  }
+  return cone;
+}
+
+constexpr float CONE_TALLEST = 0.45f;  // of the wall's height, the most a cone banks up its face
+constexpr float TALUS_GRADE = 0.6f;    // m of fall for each m the cone runs out (about 31 degrees)
+
+// The goosenecks' ground in its beds: the column's units as they weather, except that the thin
+// ledgy units break off along their length and run on as slope, and cones of rubble bank up
+// against the walls' feet. The large form, in raw heights, stands about as far out from the river
+// as it is high, so a metre of raw height is about a metre across the ground.
+float gorgeBeds(const scene& s, float x, float z, float raw) {
+  float h = terrace(raw, s.column, s.seed, GOOSENECK_COLUMN);
+  if (raw <= 0 || raw >= s.column) return h;  // the far mesas stand in beds of their own
+  // (which wall the point is on is known only where it counts: the ground is sampled millions
+  // of times a view)
+  int side = -1;
+  auto sideOf = [&] {
+    if (side < 0) side = x > gorgeBend(z) ? 1 : 0;
+    return side;
+  };
+  float foot = 0;
+  int wallIndex = 0;
+  for (const unit& u : GOOSENECK_COLUMN) {
+    float from = foot * s.column, to = (foot + u.share) * s.column;
+    foot += u.share;
+    if (u.how == weathers::ledges && raw >= from && raw < to) {
+      // the ledges end here and there, the slope running on where they have broken away
+      float broken = smooth01(-0.05f, 0.2f, gradientNoise(z / 340, sideOf() * 3.7f + from / 50, s.seed + 66));
+      return mixf(h, raw, broken);
+    }
+    if (u.how != weathers::wall) continue;
+    // a cone spreads out over the slope below the wall and banks up its face's lower part
+    const float face = 0.35f * (to - from), tallest = CONE_TALLEST * (to - from);
+    if (raw > from - tallest / (1 - TALUS_GRADE) && raw < from + face) {
+      float cone = talusCone(z, sideOf(), wallIndex, s.seed);
+      if (cone > 0) h = std::max(h, from + tallest * cone - TALUS_GRADE * (from - raw));
+    }
+    wallIndex++;
+  }
+  return h;
+}
+
 // The ground cut in its beds at (x, z), from the height `raw` of its smooth form. Below the rim,
 // the walls' beds pinch and swell along the canyon, and each butte keeps its own profile.
 float bedsAt(const scene& s, float x, float z, float raw) {
-  if (s.kind == motif::river) return terrace(raw, s.column, s.seed, GOOSENECK_COLUMN);
+  if (s.kind == motif::river) return gorgeBeds(s, x, z, raw);
   if (s.kind == motif::night) return terrace(raw, s.column, s.seed, GREAT_COLUMN);
   if (s.kind != motif::rim) return terrace(raw, s.column, s.seed, COLUMN);
   float swell = 0.35f * gradientNoise(x / 2200, z / 1500, s.seed + 73);

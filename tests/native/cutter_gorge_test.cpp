@@ -1,0 +1,67 @@
+// The goosenecks' gorge: its walls broken along their length into buttresses and recesses, and
+// cones of rubble banked up at a wall's foot here and there, not one even apron along it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "cutter.h"
+
+namespace {
+
+// Where the right-hand wall of the gorge reaches `height` (of its large form) at distance z: out
+// from the river's bed, the lowest ground across the gorge there.
+float rightWallAt(const scene& s, float z, float height) {
+  float river = 0, lowest = 1e9f;
+  for (float x = -1500; x <= 2000; x += 10) {
+    float h = formAt(s, x, z);
+    if (h < lowest) lowest = h, river = x;
+  }
+  float lo = river, hi = river;
+  while (formAt(s, hi, z) < height) lo = hi, hi += 20;
+  for (int i = 0; i < 20; i++) {
+    float mid = 0.5f * (lo + hi);
+    (formAt(s, mid, z) < height ? lo : hi) = mid;
+  }
+  return 0.5f * (lo + hi);
+}
+
+TEST(CutterGorge, WallsTurnAtCornersOfTheirOwnSpacing) {
+  const scene s = makeScene(motif::river);
+  // the wall's line in plan, half way up, from the middle distance out: where it turns
+  // sharply its straight walls meet at a buttress's or a recess's corner (the river's own
+  // bends turn it only slowly)
+  const float step = 40;
+  std::vector<float> line;
+  for (float z = 1500; z <= 6000; z += step) line.push_back(rightWallAt(s, z, 200));
+  std::vector<float> corners;
+  for (size_t i = 1; i + 1 < line.size(); i++) {
+    float turn = std::fabs((line[i + 1] - line[i]) - (line[i] - line[i - 1])) / step;
+    if (turn > 0.35f && (corners.empty() || 1500 + i * step - corners.back() > 2 * step)) corners.push_back(1500 + i * step);
+  }
+  ASSERT_GE(corners.size(), 8u) << "the wall runs on as one even curve";
+  std::vector<float> apart;
+  for (size_t i = 1; i < corners.size(); i++) apart.push_back(corners[i] - corners[i - 1]);
+  auto [least, most] = std::minmax_element(apart.begin(), apart.end());
+  EXPECT_GT(*most, 1.8f * *least) << "the corners stand evenly, a ruled screen of ribs";
+}
+
+TEST(CutterGorge, RubbleBanksUpInConesAtAWallsFootWithSlopeBetween) {
+  const scene s = makeScene(motif::river);
+  // just under the foot of the great wall (a third of the way up the column), the cut ground
+  // stands over its large form where a cone of rubble banks up, and nowhere near as much
+  // between the cones
+  const float under = 0.35f * s.column - 12;
+  int banked = 0, bare = 0, samples = 0;
+  for (float z = 1500; z <= 6000; z += 25, samples++) {
+    float x = rightWallAt(s, z, under);
+    float rise = coarseGroundAt(s, x, z) - formAt(s, x, z);
+    if (rise > 5) banked++;
+    if (rise < 1.5f) bare++;
+  }
+  EXPECT_GT(banked, samples / 10) << "no cones";
+  EXPECT_GT(bare, samples / 4) << "one even apron along the wall, not cones";
+}
+
+}  // namespace
