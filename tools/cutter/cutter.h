@@ -83,6 +83,9 @@ struct scene {
   // dry washes winding across a plain toward the eye, their sand roads of light
   std::vector<plainWash> washes;
   float washDepth = 2.5f;  // how deep a wash's bed lies under its banks, m
+  // how much of the pale block a wash's sand takes: a road of light by day; less where the
+  // plain lies in the dusk's shadow, whose sand would otherwise print as a paved road
+  float washGlow = 1;
   // how thick sage and scrub print on the level floors (0: none), and the height under which
   // the floor lies, m
   float scrub = 0, scrubBelow = 0;

@@ -273,7 +273,7 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     float wash = washAt(s, x, z);
     if (wash > 0) {
       float bar = smooth01(-0.2f, -0.14f, fbm(x / 40, z / (25 + 0.03f * z), 2, s.seed + 37));
-      ch.snowWater = (0.28f + 0.42f * bar) * wash * (1 - ch.cliff) * (1 - ch.talus);
+      ch.snowWater = (0.28f + 0.42f * bar) * s.washGlow * wash * (1 - ch.cliff) * (1 - ch.talus);
     }
   } else {
     float jag = 6 * fbm(x / 260, z / 260, 3, s.seed + 21);

@@ -479,9 +479,10 @@ scene canyonScene(motif kind, uint32_t seed) {
       // the left, leading the eye in to the butte
       s.washes = {washOf({{25, -40}, {60, -30}, {120, -18}, {220, 45}, {400, 85}, {750, 25}, {1300, 70}, {1900, 150}, {2700, 150}}, 1)};
       // and a narrower one comes down to join it from under the upright print's eye
-      s.washes.push_back(washOf({{15, 175}, {25, 172}, {50, 165}, {100, 150}, {200, 118}, {330, 92}, {520, 60}}, 0.7f));
+      s.washes.push_back(washOf({{15, 175}, {25, 168}, {45, 182}, {75, 160}, {110, 172}, {160, 138}, {230, 124}, {330, 92}, {520, 60}}, 0.5f));
       // shallow, so that the low sun lights their sand rather than the banks
       s.washDepth = 0.7f;
+      s.washGlow = 0.55f;
       break;
     case motif::arches:
       s.pools = 16;
@@ -924,43 +925,6 @@ float finAt(const scene& s, float x, float z) {
 
 namespace {
 
-// On the castle's plain near the eye, low swells of the ground and boulders fallen from the
-// rock, many small and a few big; none in a wash.
-float floorAt(const scene& s, float x, float z) {
-  if (z > 450) return 0;
-  // (clear of the washes by a little, so that no swell breaks off sheer at a bank)
-  float wash = plainWashAt(s, x, z, 12);
-  float swellZ = smooth01(60, 100, z) * smooth01(450, 300, z);
-  float swell = swellZ <= 0 ? 0 : 5 * smooth01(0.0f, 0.6f, fbm(x / 90, z / 70, 2, s.seed + 86)) * swellZ * (1 - wash);
-  const float cellM = 9;
-  float fx = std::floor(x / cellM), fz = std::floor(z / cellM);
-  int i = static_cast<int>(fx), j = static_cast<int>(fz);
-  float boulder = 0;
-  // in loose fields (far off they would print as stray dots)
-  float pick = hash01(i, j, s.seed + 88);
-  const float most = 0.16f;
-  if (pick < most && wash <= 0 &&
-      pick < most * smooth01(-0.3f, 0.3f, fbm(x / 140, z / 140, 2, s.seed + 87)) * smooth01(450, 250, z)) {
-    // none so small that it would print as a dot
-    float r = std::min(0.9f + 3.2f * std::pow(hash01(i, j, s.seed + 89), 2.2f) + 0.003f * z, 0.5f * cellM - 0.3f);
-    float room = 0.5f * cellM - r - 0.1f;
-    float cx = (fx + 0.5f) * cellM + room * (2 * hash01(i, j, s.seed + 90) - 1);
-    float cz = (fz + 0.5f) * cellM + room * (2 * hash01(i, j, s.seed + 91) - 1);
-    // a block broken from a bed, not a pebble: squared off, each turned its own way, a level
-    // top on sides that fall sheer, so that it prints as a lit top and a shaded side
-    float turn = 1.57f * hash01(i, j, s.seed + 94), c = std::cos(turn), sn = std::sin(turn);
-    float dx = x - cx, dz = z - cz;
-    float ax = std::fabs(c * dx + sn * dz) / r, az = std::fabs(-sn * dx + c * dz) / (r * (0.6f + 0.5f * hash01(i, j, s.seed + 92)));
-    float q = std::pow(ax * ax * ax * ax + az * az * az * az, 0.25f);
-    if (q < 1) boulder = r * (0.7f + 0.5f * hash01(i, j, s.seed + 93)) * std::sqrt(smooth01(1, 0.8f, q));
-  }
-  return swell + boulder;
-}
-
-}  // namespace
-
-namespace {
-
 // The near slickrock's beds from its foot up, m: massive cross-bedded ones that stand as
 // rounded walls, and thin ones between them that weather into small ledges. Never an even stair.
 constexpr float SLICK_BEDS[] = {15, 3, 20, 2.5f, 11, 4, 19, 3, 14};
@@ -999,6 +963,42 @@ float slickrockBeds(uint32_t seed, float x, float z, float raw) {
     rise = 1 - std::pow(1 - f, 2.2f);
   }
   return std::max(0.0f, mixf(u, bottom + (top - bottom) * rise, hold));
+}
+
+// On the castle's plain near the eye, low swells of the ground and boulders fallen from the
+// rock, many small and a few big; none in a wash.
+float floorAt(const scene& s, float x, float z) {
+  if (z > 450) return 0;
+  // (clear of the washes by a little, so that no swell breaks off sheer at a bank)
+  float wash = plainWashAt(s, x, z, 12);
+  float swellZ = smooth01(60, 100, z) * smooth01(450, 300, z);
+  float swell = swellZ <= 0 ? 0 : 5 * smooth01(0.0f, 0.6f, fbm(x / 90, z / 70, 2, s.seed + 86)) * swellZ * (1 - wash);
+  // each swell a low bed or two of slickrock: a lit riser under a level top, not a rounded
+  // mound whose flank the low sun would print as a pale oval
+  if (swell > 0) swell = slickrockBeds(s.seed, x, z, 3 * swell) / 3;
+  const float cellM = 9;
+  float fx = std::floor(x / cellM), fz = std::floor(z / cellM);
+  int i = static_cast<int>(fx), j = static_cast<int>(fz);
+  float boulder = 0;
+  // in loose fields (far off they would print as stray dots)
+  float pick = hash01(i, j, s.seed + 88);
+  const float most = 0.16f;
+  if (pick < most && wash <= 0 &&
+      pick < most * smooth01(-0.3f, 0.3f, fbm(x / 140, z / 140, 2, s.seed + 87)) * smooth01(450, 250, z)) {
+    // none so small that it would print as a dot
+    float r = std::min(0.9f + 3.2f * std::pow(hash01(i, j, s.seed + 89), 2.2f) + 0.003f * z, 0.5f * cellM - 0.3f);
+    float room = 0.5f * cellM - r - 0.1f;
+    float cx = (fx + 0.5f) * cellM + room * (2 * hash01(i, j, s.seed + 90) - 1);
+    float cz = (fz + 0.5f) * cellM + room * (2 * hash01(i, j, s.seed + 91) - 1);
+    // a block broken from a bed, not a pebble: squared off, each turned its own way, a level
+    // top on sides that fall sheer, so that it prints as a lit top and a shaded side
+    float turn = 1.57f * hash01(i, j, s.seed + 94), c = std::cos(turn), sn = std::sin(turn);
+    float dx = x - cx, dz = z - cz;
+    float ax = std::fabs(c * dx + sn * dz) / r, az = std::fabs(-sn * dx + c * dz) / (r * (0.6f + 0.5f * hash01(i, j, s.seed + 92)));
+    float q = std::pow(ax * ax * ax * ax + az * az * az * az, 0.25f);
+    if (q < 1) boulder = r * (0.7f + 0.5f * hash01(i, j, s.seed + 93)) * std::sqrt(smooth01(1, 0.8f, q));
+  }
+  return swell + boulder;
 }
 
 // Among the arches, the near floor: low swells of slickrock standing in their beds, the sand
