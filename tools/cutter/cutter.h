@@ -65,6 +65,9 @@ struct scene {
   // firs near the eye gather in groves about this many metres across, with meadow between
   // (0: scattered evenly), and stand up to this many times taller there than far off
   float groves = 0, nearFirs = 1;
+  // the steepest slope, in degrees, on which the forest still stands as a mass (past it the ground
+  // lies open), and how far its meadows shrink (0: the usual; below 0, fewer and smaller)
+  float forestSteep = 34, forestGaps = 0;
   float bed = 40;        // thickness of one sandstone bed, m
   float column = 0;      // height of the canyon's column of beds, from its river up, m (0: no beds)
   float water = -1e9f;   // height of still or running water, m

@@ -154,7 +154,8 @@ scene alpineScene(motif kind, uint32_t seed) {
   s.datum = 2350;
   struct massif { float x, z, h, r; };
   std::vector<massif> massifs;
-  float snow = 1550, trees = 650;
+  // (the treeline up on the cirque's walls, over the low knobs of its basin)
+  float snow = 1550, trees = 760;
   if (kind == motif::high) {
     // a cirque: a horseshoe wall behind a basin, its head the highest summit
     massifs = {{400, 11500, 2300, 2600}, {-3600, 9500, 1600, 2000}, {4300, 9000, 1500, 1900},
@@ -201,6 +202,12 @@ scene alpineScene(motif kind, uint32_t seed) {
     // the forest below the face opens into meadow in groves, old firs standing tall near the eye
     s.groves = 160;
     s.nearFirs = 1.8f;
+  }
+  if (kind == motif::high) {
+    // the basin's forest clothes its ridges whole up to the treeline, a few large meadows in it:
+    // left to open on every steeper rib, it would print as a patchwork of islands
+    s.forestSteep = 50;
+    s.forestGaps = -0.6f;
   }
   float eyeGround = sampleField(s.ground, 0, s.zNear);
   s.eyeH = eyeGround + (kind == motif::high ? 240 : 260);

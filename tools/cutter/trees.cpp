@@ -382,8 +382,10 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
 float forestCover(const scene& s, float x, float z, float h, float slopeDeg, float heart) {
   if (s.canyon) return 0;
   float line = s.treeline + 120 * fbm(x / 600, z / 600, 3, s.seed + 4);
-  return smooth01(line + 20 - 150 * heart, line - 60 - 150 * heart, h) * smooth01(38 - 10 * heart, 30 - 10 * heart, slopeDeg) *
-         smooth01(-0.25f + heart, 0.05f + heart, fbm(x / 500, z / 500, 3, s.seed + 6)) * groveAt(s, x, z);
+  float gaps = s.forestGaps + heart;
+  return smooth01(line + 20 - 150 * heart, line - 60 - 150 * heart, h) *
+         smooth01(s.forestSteep + 4 - 10 * heart, s.forestSteep - 4 - 10 * heart, slopeDeg) *
+         smooth01(-0.25f + gaps, 0.05f + gaps, fbm(x / 500, z / 500, 3, s.seed + 6)) * groveAt(s, x, z);
 }
 
 float scrubCover(const scene& s, float x, float z, float slopeDeg) {
