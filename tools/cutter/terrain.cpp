@@ -978,8 +978,11 @@ float floorAt(const scene& s, float x, float z) {
   if (z > 450) return 0;
   // (clear of the washes by a little, so that no swell breaks off sheer at a bank)
   float wash = plainWashAt(s, x, z, 12);
-  float swellZ = smooth01(60, 100, z) * smooth01(450, 300, z);
-  float swell = swellZ <= 0 ? 0 : 5 * smooth01(0.0f, 0.6f, fbm(x / 90, z / 70, 2, s.seed + 86)) * swellZ * (1 - wash);
+  float swellZ = smooth01(35, 70, z) * smooth01(450, 300, z);
+  // more and higher near us, where the plain would otherwise lie open and dark
+  float nearUs = smooth01(250, 80, z);
+  float swell = swellZ <= 0 ? 0
+                            : (5 + 4 * nearUs) * smooth01(0.0f, 0.6f, fbm(x / 90, z / 70, 2, s.seed + 86) + 0.2f * nearUs) * swellZ * (1 - wash);
   // each swell a low bed or two of slickrock: a lit riser under a level top, not a rounded
   // mound whose flank the low sun would print as a pale oval
   if (swell > 0) swell = slickrockBeds(s.seed, x, z, 3 * swell) / 3;
