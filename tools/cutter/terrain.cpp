@@ -208,6 +208,9 @@ scene alpineScene(motif kind, uint32_t seed) {
     // left to open on every steeper rib, it would print as a patchwork of islands
     s.forestSteep = 50;
     s.forestGaps = -0.6f;
+    // nearer, it opens into groves with meadow between, old firs standing tall near the eye
+    s.groves = 160;
+    s.nearFirs = 1.8f;
   }
   float eyeGround = sampleField(s.ground, 0, s.zNear);
   s.eyeH = eyeGround + (kind == motif::high ? 240 : 260);

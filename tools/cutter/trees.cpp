@@ -69,7 +69,11 @@ float treeCover(const treeShape& t, float dx, float v) {
   float y = v * hpx;  // pixels above the foot
   if (!t.juniper) {
     float crownFoot = t.tiers >= 4 ? 0.1f : 0.0f;
-    float trunk = crownFoot > 0 ? clamp01(std::max(0.8f, 0.04f * hpx) - std::fabs(dx) + 0.5f) * clamp01(y + 0.8f) : 0;
+    // the bare foot of the trunk, under the lowest tier: carried up the crown it would stand out
+    // as a post over the narrow tiers of a tall fir's spire
+    float trunk = crownFoot > 0 ? clamp01(std::max(0.8f, 0.04f * hpx) - std::fabs(dx) + 0.5f) * clamp01(y + 0.8f) *
+                                      clamp01((crownFoot + 0.15f - v) * hpx + 0.5f)
+                                : 0;
     float c = (v - crownFoot) / (1 - crownFoot);
     if (c < 0) return trunk;
     float w;
