@@ -269,10 +269,11 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     ch.strata = strataLines(s, cam, x, z, h) * std::max(ch.cliff, ch.talus * 0.7f);
     ch.crack = finStreaks(s, cam, x, z, h) * ch.cliff;
     // a dry wash's sand prints in the pale block: a road of light down the valley, broken
-    // into bars of bright sand with stretches of darker gravel between them
+    // into bars of bright sand with stretches of darker gravel between them, each bar a long
+    // lens laid along the flow, as the last flood left it
     float wash = washAt(s, x, z);
     if (wash > 0) {
-      float bar = smooth01(-0.2f, -0.14f, fbm(x / 40, z / (25 + 0.03f * z), 2, s.seed + 37));
+      float bar = smooth01(-0.06f, -0.04f, fbm(x / 24, z / (50 + 0.04f * z), 2, s.seed + 37));
       ch.snowWater = (0.28f + 0.42f * bar) * s.washGlow * wash * (1 - ch.cliff) * (1 - ch.talus);
     }
   } else {
