@@ -68,6 +68,9 @@ struct scene {
   // the steepest slope, in degrees, on which the forest still stands as a mass (past it the ground
   // lies open), and how far its meadows shrink (0: the usual; below 0, fewer and smaller)
   float forestSteep = 34, forestGaps = 0;
+  // the ground's key lines are hidden where a tree stands over them (the firs of high country
+  // stand in front of the crest and crag outlines they are planted by)
+  bool treesHideKeys = false;
   float bed = 40;        // thickness of one sandstone bed, m
   float column = 0;      // height of the canyon's column of beds, from its river up, m (0: no beds)
   float water = -1e9f;   // height of still or running water, m

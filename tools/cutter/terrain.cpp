@@ -148,6 +148,7 @@ scene alpineScene(motif kind, uint32_t seed) {
   s.kind = kind;
   s.seed = seed;
   s.canyon = false;
+  s.treesHideKeys = true;
   s.zNear = 120;
   s.zFar = 30000;
   s.detail = 26;
