@@ -202,7 +202,7 @@ scene alpineScene(motif kind, uint32_t seed) {
     s.faceTop = 1250;
     // the forest below the face opens into meadow in groves, old firs standing tall near the eye
     s.groves = 160;
-    s.nearFirs = 1.8f;
+    s.nearFirs = 2.8f;
   }
   if (kind == motif::high) {
     // the basin's forest clothes its ridges whole up to the treeline, a few large meadows in it:
