@@ -97,6 +97,9 @@ struct scene {
   float scrub = 0, scrubBelow = 0;
   // under the moon, the brow of each far wall catches the light as a pale rim
   bool moonlit = false;
+  // the water is a river winding down a gorge, cut as it mirrors its walls and the sky (see
+  // riverCourseAt) rather than in streaks over open water
+  bool riverLight = false;
   float datum = 0;       // elevation of height 0 above the sea, m
   float maxH = 0;        // the highest ground anywhere, for ending column marches early
   std::vector<arch> arches;
@@ -169,6 +172,16 @@ float finAt(const scene& s, float x, float z);
 // How far along the fins' rows (x, z) lies, m: the rows run this way, their joints across it.
 float finRowAlong(float x, float z);
 float coarseGroundAt(const scene& s, float x, float z);
+// The goosenecks' river at distance z: the x its course passes, how far it swings across for
+// each metre out (dx / dz), and how sharply it bends there (1 / m; above 0 it turns toward +x,
+// whose bank is then the inside of the bend).
+struct riverCourse {
+  float x, across, curve;
+};
+riverCourse riverCourseAt(float z);
+// How far the gorge's wall on one side (0 the left, 1 the right) stands out of its even curve
+// at distance z, as a buttress (above 0) or a recess, m.
+float gorgeButtress(const scene& s, float z, int side);
 // coarseGroundAt where that might reach `least` or higher; where it surely stands lower, a height
 // below `least` instead (it spares the rock too fine for the grid, where the ground beneath lies
 // too far down for it to reach).

@@ -170,6 +170,49 @@ void waterLight(const scene& s, float x, float z, channels& ch) {
   for (float& shade : ch.shade) shade = bank;
 }
 
+// How much of a pixel lies past threshold t of a field that changes by perPixel across it: a
+// clean edge, antialiased over one pixel.
+float past(float value, float t, float perPixel) { return clamp01(0.5f + (value - t) / std::max(perPixel, 1e-4f)); }
+
+// A river down a gorge as a printer cuts it, in a few flat shapes: along each bank a band of
+// its wall mirrored in it (dark under the wall the sun leaves in shade, the wall's own warm tone
+// under the lit one), widest where a buttress stands over the water; instead, on the inside of
+// each bend, a pale bar of sand and shallows; down the middle of the stream the sky's light, in
+// long slicks that open out as the river winds away and mirrors the sky at a glancing angle,
+// widest on the reaches that swing across the view; the full water ink elsewhere. `foot`: metres
+// of ground across one pixel.
+void riverLight(const scene& s, float x, float z, float foot, const lights& sun, channels& ch) {
+  riverCourse course = riverCourseAt(z);
+  float across = x - course.x;
+  int side = across > 0 ? 1 : 0;
+  // how far out from the shore: the water's depth over the slope of its bed
+  float e = std::max(foot, 2.0f);
+  float depth = s.water - formAt(s, x, z);
+  float bedSlope = std::fabs(formAt(s, x + e, z) - formAt(s, x - e, z)) / (2 * e);
+  float fromShore = depth / std::max(bedSlope, 0.03f);
+  // the bar on the inside of a bend, the sharper the bend the broader
+  float insideness = (side == 1 ? 1 : -1) * course.curve * 900;
+  float bar = insideness > 0.25f ? 1 - past(fromShore, 8 + 30 * smooth01(0.25f, 0.9f, insideness), foot) : 0;
+  float jut = std::max(0.0f, gorgeButtress(s, z, side));
+  float reflectTo = 14 + 40 * smooth01(0, 110, jut);
+  float reflect = (1 - past(fromShore, reflectTo, foot)) * (1 - bar);
+  // the sky's light down the middle of the stream: long slicks that end in points, few and
+  // narrow near us, opening out far off into one sheet
+  float reachAcross = std::fabs(course.across);
+  float open = 0.1f + smooth01(500, 2600, z) * (0.55f + 0.45f * smooth01(0.3f, 0.8f, reachAcross));
+  const float stream = 110;  // m: about the river's half width
+  float middle = across + 15 * gradientNoise(z / 240, 6.1f, s.seed + 68);
+  float slick = open - std::fabs(middle) / stream + 0.3f * gradientNoise(z / 330, 2.9f, s.seed + 67);
+  float sky = past(slick, 0.4f, foot / stream + 0.01f) * past(fromShore, reflectTo + 6, foot) * (1 - bar);
+  // where the water ink prints thin, the block under it shows: its pale flat tone in the sky's
+  // light and the sand, its shade in the walls' dark
+  ch.snowWater = 1 - 0.5f * sky - 0.85f * bar - 0.45f * reflect;
+  for (int i = 0; i < 3; i++) {
+    int shadeSide = sun.dir[i][0] > 0 ? 1 : 0;
+    ch.shade[i] = side == shadeSide ? reflect : 0;
+  }
+}
+
 }  // namespace
 
 lights sunLights() {
@@ -259,7 +302,10 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
   }
   ch.toned = !wet;
   if (wet) {
-    waterLight(s, x, z, ch);
+    if (s.riverLight)
+      riverLight(s, x, z, foot, sun, ch);
+    else
+      waterLight(s, x, z, ch);
     return ch;
   }
   if (s.canyon) {

@@ -313,6 +313,16 @@ rimParts rimGround(uint32_t seed, float x, float z) {
 // The goosenecks' river: where its course lies at distance z, m.
 float gorgeBend(float z) { return 650 * std::sin(z / 1300) + 220 * std::sin(z / 470); }
 
+}  // namespace
+
+riverCourse riverCourseAt(float z) {
+  float across = 650 / 1300.0f * std::cos(z / 1300) + 220 / 470.0f * std::cos(z / 470);
+  float curve = -650 / (1300.0f * 1300) * std::sin(z / 1300) - 220 / (470.0f * 470) * std::sin(z / 470);
+  return {gorgeBend(z), across, curve};
+}
+
+namespace {
+
 // The gorge's walls in plan are no even curve: each is broken along its length into buttresses
 // standing out into the gorge and recesses biting back into it, with straight walls between
 // their corners, so that each face and flank is one plane and takes the light in one flat tone.
@@ -377,7 +387,7 @@ float canyonHeight(motif kind, uint32_t seed, float x, float z) {
       float d = std::fabs(x - bend);
       // the river cuts into the outside of each bend, where its wall stands steep, and leaves a
       // long slip-off slope on the inside, where the beds step back in broad benches
-      float curve = -650 / (1300.0f * 1300) * std::sin(z / 1300) - 220 / (470.0f * 470) * std::sin(z / 470);
+      float curve = riverCourseAt(z).curve;
       float inside = std::clamp((x > bend ? 1 : -1) * curve * 900, -1.0f, 1.0f);
       // (its buttresses die away toward the river, whose banks they leave as they are)
       // nor near the eye, where one would stand across the river's reach below us
@@ -468,6 +478,7 @@ scene canyonScene(motif kind, uint32_t seed) {
       break;
     case motif::river:
       s.water = 9;
+      s.riverLight = true;
       eyeAbove = 0;
       // over the bend two kilometres out, so that the print looks down the river
       s.eyeX = 450;
@@ -1368,4 +1379,8 @@ scene makeScene(motif kind) {
   scene s = kind == motif::high || kind == motif::hazard ? alpineScene(kind, seed) : canyonScene(kind, seed);
   frameView(s);
   return s;
+}
+
+float gorgeButtress(const scene& s, float z, int side) {
+  return buttressAt(z, side, s.seed) * smooth01(500, 1300, z);
 }
