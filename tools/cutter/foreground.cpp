@@ -112,39 +112,6 @@ const ledge* ledgeHit(const scene& s, float x, float z, float h) {
   return best;
 }
 
-namespace {
-
-// The nearest and next nearest points of a jittered grid to (u, v), for a facet pattern.
-struct cellPair {
-  int i1, j1, i2, j2;
-  float edge;  // distance from (u, v) to the line between the two cells, in grid units
-};
-
-cellPair nearestCells(float u, float v, uint32_t seed) {
-  int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
-  float d1 = 1e9f, d2 = 1e9f;
-  float p1[2] = {0, 0}, p2[2] = {0, 0};
-  cellPair c{0, 0, 0, 0, 0};
-  for (int j = iv - 1; j <= iv + 1; j++)
-    for (int i = iu - 1; i <= iu + 1; i++) {
-      float px = i + 0.15f + 0.7f * hash01(i, j, seed), py = j + 0.15f + 0.7f * hash01(i, j, seed + 1);
-      float d = (px - u) * (px - u) + (py - v) * (py - v);
-      if (d < d1) {
-        d2 = d1, p2[0] = p1[0], p2[1] = p1[1], c.i2 = c.i1, c.j2 = c.j1;
-        d1 = d, p1[0] = px, p1[1] = py, c.i1 = i, c.j1 = j;
-      } else if (d < d2) {
-        d2 = d, p2[0] = px, p2[1] = py, c.i2 = i, c.j2 = j;
-      }
-    }
-  float ex = p2[0] - p1[0], ey = p2[1] - p1[1];
-  float len = std::sqrt(ex * ex + ey * ey) + 1e-6f;
-  float mx = 0.5f * (p1[0] + p2[0]), my = 0.5f * (p1[1] + p2[1]);
-  c.edge = std::fabs((mx - u) * ex + (my - v) * ey) / len;
-  return c;
-}
-
-}  // namespace
-
 // The rock of a near ledge as a cutter cuts it, at angles (a toward the ledge's side, e above the
 // eye line) from the eye: the face below its lip and the top above it, each split into facets,
 // flat planes turned their own way so that each hour's light takes some and leaves others (a few

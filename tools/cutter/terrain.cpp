@@ -16,7 +16,7 @@ constexpr float REPOSE = 0.65f;         // tan of about 33 degrees: loose rock s
 constexpr int TALUS_PASSES = 6;
 constexpr float FIN_TALLEST = 125;      // m over the slickrock
 constexpr float ARCH_SWELL = 14;        // m: the highest slickrock swell among the arches
-constexpr float CRACKS_END = 420;       // m: the slickrock's joint cracks reach no farther
+constexpr float CRACKS_END = 260;       // m: the slickrock's joint cracks reach no farther
 constexpr float FLARE_MOST = 12;        // m: the highest a fin's foot flares
 constexpr float FLARE_WIDTH = 0.7f;     // how far out it flares, for each metre of its height
 
@@ -1031,20 +1031,25 @@ float floorAt(const scene& s, float x, float z) {
 float archFloorAt(const scene& s, float x, float z) {
   if (z < 30 || z > 1100) return 0;
   // more of it near us, where the floor would otherwise lie open and dark
-  float swell = smooth01(0.08f, 0.5f, fbm(x / 140, z / 110, 2, s.seed + 86) + 0.3f * smooth01(500, 150, z));
+  float swell = smooth01(0.08f, 0.5f, fbm(x / 140, z / 110, 2, s.seed + 86) + 0.55f * smooth01(500, 150, z));
   if (swell <= 0) return 0;
   float raw = ARCH_SWELL * swell * smooth01(20, 45, z) * smooth01(1100, 700, z) * (1 - gullyAt(s, x, z));
   if (raw <= 0) return 0;
   // the valley's beds, at a third of their thickness: swells a few metres high, not humps
   float rock = slickrockBeds(s.seed, x, z, raw * 3) / 3;
   if (z > CRACKS_END || rock < 0.5f) return rock;
-  // near us the rock is split by joints: shallow cracks in a loose net, broken here and there,
-  // each cut as a groove whose far wall turns from the light (farther off they are too fine to
-  // hold a tone, and the cutter leaves them out)
-  float joint = std::fabs(gradientNoise(x / 19, z / 14, s.seed + 94));
-  if (joint > 0.06f) return rock;
-  float crack = smooth01(0.06f, 0.025f, joint) * smooth01(-0.4f, -0.1f, gradientNoise(x / 45, z / 45, s.seed + 95)) *
-                smooth01(CRACKS_END, 0.6f * CRACKS_END, z) * smooth01(0.5f, 1.5f, rock);
+  // near us the rock is split by joints: shallow cracks, straight between their meetings, in
+  // a loose net of blocks, some edges left whole and the rest broken here and there; each cut
+  // as a groove whose far wall turns from the light (farther off they are too fine to hold a
+  // tone, and the cutter leaves them out)
+  const float blockX = 19, blockZ = 14;  // m
+  cellPair c = nearestCells(x / blockX, z / blockZ, s.seed + 94);
+  float edge = c.edge * std::sqrt(blockX * blockZ);  // m, roughly
+  if (edge > 0.45f) return rock;
+  int lo = std::min(c.i1 * 131 + c.j1, c.i2 * 131 + c.j2), hi = std::max(c.i1 * 131 + c.j1, c.i2 * 131 + c.j2);
+  if (hash01(lo, hi, s.seed + 96) > 0.6f) return rock;
+  float crack = smooth01(0.45f, 0.2f, edge) * smooth01(-0.4f, -0.1f, gradientNoise(x / 45, z / 45, s.seed + 95)) *
+                smooth01(CRACKS_END, 0.5f * CRACKS_END, z) * smooth01(0.5f, 1.5f, rock);
   return rock - 0.6f * crack;
 }
 
