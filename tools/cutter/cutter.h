@@ -71,6 +71,9 @@ struct scene {
   // the ground's key lines are hidden where a tree stands over them (the firs of high country
   // stand in front of the crest and crag outlines they are planted by)
   bool treesHideKeys = false;
+  // how many degrees steeper than on the bare heights high country's ground must stand to break
+  // out as rock below the snow, among meadow and krummholz
+  float meadowRock = 9;
   float bed = 40;        // thickness of one sandstone bed, m
   float column = 0;      // height of the canyon's column of beds, from its river up, m (0: no beds)
   float water = -1e9f;   // height of still or running water, m

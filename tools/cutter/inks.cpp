@@ -326,7 +326,7 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     float jag = 6 * fbm(x / 260, z / 260, 3, s.seed + 21);
     // below the snow, among meadow and krummholz, only the steepest ground breaks out as rock:
     // a knoll's steeper flanks would print as shapeless blots of the face's ink
-    float meadowy = 9 * smooth01(s.snowline, s.treeline + 200, h);
+    float meadowy = s.meadowRock * smooth01(s.snowline, s.treeline + 200, h);
     ch.cliff = smooth01(37 + meadowy, 43 + meadowy, slope + jag);
     // a near crag's tilted slabs would print as squares of meadow scattered over its rock
     if (rockNormal && s.bareLedges) ch.cliff = 1;

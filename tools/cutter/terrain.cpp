@@ -212,6 +212,9 @@ scene alpineScene(motif kind, uint32_t seed) {
     // nearer, it opens into groves with meadow between, old firs standing tall near the eye
     s.groves = 160;
     s.nearFirs = 1.8f;
+    // the big peaks' rock runs down their flanks to the forest, rather than a pale skirt of
+    // scree and meadow between them
+    s.meadowRock = 3;
   }
   float eyeGround = sampleField(s.ground, 0, s.zNear);
   s.eyeH = eyeGround + (kind == motif::high ? 240 : 260);
