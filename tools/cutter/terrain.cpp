@@ -359,6 +359,26 @@ float buttressAt(float z, int side, uint32_t seed) {
   return mixf(a.out, b.out, clamp01((z - a.z) / (b.z - a.z)));
 }
 
+// Beyond the goosenecks, a few buttes stand up off the far plateau and break its level line
+// against the sky, each its own size, its outline lobed into spurs and bays: where each stands,
+// how far its foot reaches and how high it stands over the plateau, m.
+struct farButte {
+  float x, z, reach, height;
+};
+constexpr farButte FAR_BUTTES[] = {{1650, 8600, 430, 470}, {-950, 11500, 520, 290}, {4700, 10400, 300, 250}};
+
+float farButtes(uint32_t seed, float x, float z) {
+  float h = 0;
+  for (const farButte& b : FAR_BUTTES) {
+    float dx = x - b.x, dz = z - b.z;
+    float d = std::sqrt(dx * dx + dz * dz) / b.reach;
+    if (d > 1.6f) continue;
+    float lobes = 0.22f * fbm(x / 260, z / 260, 2, seed + 69);
+    h = std::max(h, b.height * smooth01(1.0f, 0.7f, d + lobes));
+  }
+  return h;
+}
+
 // Canyon country: level beds of sandstone, cut by canyons whose walls step down bed by bed;
 // what stands between the canyons becomes mesas and buttes.
 float canyonHeight(motif kind, uint32_t seed, float x, float z) {
@@ -398,7 +418,8 @@ float canyonHeight(motif kind, uint32_t seed, float x, float z) {
       float wall = smooth01((520 + 0.02f * z) * (1 + 0.35f * inside), 70, d - jut + 30 * n1);
       float h = top - (top - 4) * wall;
       float mesa = smooth01(0.2f, 0.28f, fbm(x / 3000, z / 3000, 3, seed + 11)) * smooth01(7000, 10000, z);
-      return h + 260 * mesa;
+      float butte = farButtes(seed, x, z);
+      return std::max(h + 260 * mesa, butte > 0 ? top + butte : 0);
     }
     case motif::castle: {
       // a level desert; one great butte with towers, mesas far off
