@@ -1107,26 +1107,34 @@ float butteProfile(float m, float top) {
   return 0.97f + 0.03f * clamp01((m - faceTop) / (1 - faceTop));
 }
 
+constexpr float CONE_TALLEST = 0.45f;  // of the wall's height, the most a cone banks up its face
+// m of fall for each m of the large form's own fall that the cone runs out: the slope under a
+// wall stands about as steep as rubble lies, so a cone on it must fall a little faster to meet
+// it in a clean toe rather than run on down it
+constexpr float TALUS_GRADE = 1.4f;
+
 // Rubble fans out in cones at the feet of the gorge's walls, where it comes down the recesses
-// between their buttresses: how high the cone at z stands against one wall (side) as a share of
-// its greatest height, 1 on its axis and falling away to either side.
-float talusCone(float z, int side, int wallIndex, uint32_t seed) {
+// between their buttresses: how high the cones against one wall (side) stand over its foot at z,
+// `out` m out from the foot (in the large form's height; negative: up its face), m (below the
+// slope under the wall off them). Each is a true cone, its apex against the face, falling away
+// alike in every direction, so that it meets the slope below in an arc, not a pyramid's point.
+float talusCone(float z, float out, int side, int wallIndex, float tallest, uint32_t seed) {
   int k = static_cast<int>(std::floor(z / CORNERS_APART));
-  float cone = 0;
+  float cone = -1e9f;
   for (int j = k - 1; j <= k + 2; j++) {
     gorgeCorner c = cornerOf(j, side, seed);
     // under most recesses, and under a few of the buttresses' flanks
     float pick = hash01(j, side * 5 + wallIndex, seed + 64);
     if (pick > (c.recess ? 0.7f : 0.15f)) continue;
+    float apex = tallest * (0.55f + 0.45f * pick);
+    // how far along the wall's foot it spreads, m
     float reach = CORNERS_APART * (0.35f + 0.4f * hash01(j, side * 5 + wallIndex, seed + 65));
-    float size = 0.55f + 0.45f * pick;
-    cone = std::max(cone, size * clamp01(1 - std::fabs(z - c.z) / reach));
+    float along = (z - c.z) * (apex / TALUS_GRADE) / reach;
+    float away = std::sqrt(along * along + std::max(out, 0.0f) * std::max(out, 0.0f));
+    cone = std::max(cone, apex - TALUS_GRADE * (away + std::min(out, 0.0f)));
   }
   return cone;
 }
-
-constexpr float CONE_TALLEST = 0.45f;  // of the wall's height, the most a cone banks up its face
-constexpr float TALUS_GRADE = 0.6f;    // m of fall for each m the cone runs out (about 31 degrees)
 
 // The goosenecks' ground in its beds: the column's units as they weather, except that the thin
 // ledgy units break off along their length and run on as slope, and cones of rubble bank up
@@ -1155,9 +1163,8 @@ float gorgeBeds(const scene& s, float x, float z, float raw) {
     if (u.how != weathers::wall) continue;
     // a cone spreads out over the slope below the wall and banks up its face's lower part
     const float face = 0.35f * (to - from), tallest = CONE_TALLEST * (to - from);
-    if (raw > from - tallest / (1 - TALUS_GRADE) && raw < from + face) {
-      float cone = talusCone(z, sideOf(), wallIndex, s.seed);
-      if (cone > 0) h = std::max(h, from + tallest * cone - TALUS_GRADE * (from - raw));
+    if (raw > from - tallest / (TALUS_GRADE - 1) && raw < from + face) {
+      h = std::max(h, from + talusCone(z, from - raw, sideOf(), wallIndex, tallest, s.seed));
     }
     wallIndex++;
   }
