@@ -156,7 +156,7 @@ scene alpineScene(motif kind, uint32_t seed) {
   struct massif { float x, z, h, r; };
   std::vector<massif> massifs;
   // (the treeline up on the cirque's walls, over the low knobs of its basin)
-  float snow = 1550, trees = 760;
+  float snow = 1550, trees = 850;
   if (kind == motif::high) {
     // a cirque: a horseshoe wall behind a basin, its head the highest summit
     massifs = {{400, 11500, 2300, 2600}, {-3600, 9500, 1600, 2000}, {4300, 9000, 1500, 1900},
