@@ -108,6 +108,10 @@ inline float smooth01(float e0, float e1, float x) {
 inline float clamp01(float x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
 inline float mixf(float a, float b, float t) { return a + (b - a) * t; }
 
+// The point of a jittered grid's cell (i, j), in grid units.
+inline float cellPointU(int i, int j, uint32_t seed) { return i + 0.15f + 0.7f * hash01(i, j, seed); }
+inline float cellPointV(int i, int j, uint32_t seed) { return j + 0.15f + 0.7f * hash01(i, j, seed + 1); }
+
 // The nearest and next nearest points of a jittered grid to (u, v), for a facet pattern.
 struct cellPair {
   int i1, j1, i2, j2;
@@ -121,7 +125,7 @@ inline cellPair nearestCells(float u, float v, uint32_t seed) {
   cellPair c{0, 0, 0, 0, 0};
   for (int j = iv - 1; j <= iv + 1; j++)
     for (int i = iu - 1; i <= iu + 1; i++) {
-      float px = i + 0.15f + 0.7f * hash01(i, j, seed), py = j + 0.15f + 0.7f * hash01(i, j, seed + 1);
+      float px = cellPointU(i, j, seed), py = cellPointV(i, j, seed);
       float d = (px - u) * (px - u) + (py - v) * (py - v);
       if (d < d1) {
         d2 = d1, p2[0] = p1[0], p2[1] = p1[1], c.i2 = c.i1, c.j2 = c.j1;

@@ -746,6 +746,24 @@ float rimEdgeCut(const scene& s, float x, float z) {
   return top - cap * smooth01(edge - 1, edge + 1, z) - 0.9f * std::max(0.0f, z - edge) + 3000 * smooth01(edge + 60, edge + 140, z);
 }
 
+// How many steps of the cap rock stand at (x, z) on the rim we stand on (0 to 2): the cap
+// breaks along its joints, so each step's edge runs straight from joint to joint, a block
+// at a time, rather than winding like a contour. Across a joint the step rises over a metre
+// or so, which the light catches as a riser.
+float capSteps(uint32_t seed, float x, float z) {
+  const float blockX = 14, blockZ = 10;  // m
+  const uint32_t cells = seed + 19;
+  cellPair c = nearestCells(x / blockX, z / blockZ, cells);
+  // each block takes the height the cap's slabs have at its middle
+  auto steps = [&](int i, int j) {
+    float cx = cellPointU(i, j, cells) * blockX, cz = cellPointV(i, j, cells) * blockZ;
+    float slab = fbm(cx / 30, cz / 22, 3, seed + 19);
+    return smooth01(-0.05f, 0.0f, slab) + smooth01(0.3f, 0.35f, slab);
+  };
+  float own = steps(c.i1, c.j1), next = steps(c.i2, c.j2);
+  return mixf(0.5f * (own + next), own, smooth01(0, 0.8f, c.edge * std::sqrt(blockX * blockZ)));
+}
+
 // The slickrock ledges of the rim we stand on: low steps of its cap rock, each breaking off in
 // a riser that takes or loses the light, out to where its point falls away into the canyon;
 // beyond, the benches of the walls just below, which the grid leaves as smooth domes, broken in
@@ -756,8 +774,7 @@ float rimLedgesAt(const scene& s, float x, float z) {
   float onRim = 0, rimTop = 0;
   if (z < RIM_NEAR + 0.12f * std::fabs(x) + 80) {  // (fbm stays within [-2, 2])
     rimTop = smooth01(0, -20, z - nearRimAt(s.seed, x));
-    float slab = fbm(x / 30, z / 22, 3, s.seed + 19);
-    onRim = (smooth01(-0.05f, 0.0f, slab) + smooth01(0.3f, 0.35f, slab)) * rimTop;
+    onRim = capSteps(s.seed, x, z) * rimTop;
     if (rimTop >= 1) return s.rimLedges * onRim;
   }
   // below the rim the benches of the walls break in broader ledges of their own
