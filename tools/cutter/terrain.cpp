@@ -1154,8 +1154,8 @@ float talusCone(float z, float out, int side, int wallIndex, float tallest, uint
 }
 
 // The goosenecks' ground in its beds: the column's units as they weather, except that the thin
-// ledgy units break off along their length and run on as slope, and cones of rubble bank up
-// against the walls' feet. The large form, in raw heights, stands about as far out from the river
+// ledgy units break off along their length and run on as slope, the walls' benches narrow and
+// end, and cones of rubble bank up against the walls' feet. The large form, in raw heights, stands about as far out from the river
 // as it is high, so a metre of raw height is about a metre across the ground.
 float gorgeBeds(const scene& s, float x, float z, float raw) {
   float h = terrace(raw, s.column, s.seed, GOOSENECK_COLUMN);
@@ -1178,6 +1178,15 @@ float gorgeBeds(const scene& s, float x, float z, float raw) {
       return mixf(h, raw, broken);
     }
     if (u.how != weathers::wall) continue;
+    if (raw >= from && raw < to) {
+      // nor does a wall's bench run the whole length: here and there the face stands higher,
+      // nearly to the foot of the slope above, and the bench narrows to a lip or ends
+      float narrow = smooth01(-0.1f, 0.15f, gradientNoise(z / 420, sideOf() * 5.3f + from / 40, s.seed + 70));
+      if (narrow > 0) {
+        float steep = mixf(raw, from + (to - from) * weather(weathers::cliff, (raw - from) / (to - from), 0), 0.92f);
+        h = mixf(h, steep, narrow);
+      }
+    }
     // a cone spreads out over the slope below the wall and banks up its face's lower part
     const float face = 0.35f * (to - from), tallest = CONE_TALLEST * (to - from);
     if (raw > from - tallest / (TALUS_GRADE - 1) && raw < from + face) {
