@@ -520,7 +520,7 @@ scene canyonScene(motif kind, uint32_t seed) {
       s.humps = 24;
       s.humpBreadth = 200;
       s.humpNear = 100;
-      s.humpFar = 800;
+      s.humpFar = 520;
       // a wash winds out from the butte's foot between the humps and passes below the eye at
       // the left, leading the eye in to the butte
       s.washes = {washOf({{25, -40}, {60, -30}, {120, -18}, {220, 45}, {400, 85}, {750, 25}, {1300, 70}, {1900, 150}, {2700, 150}}, 1)};
