@@ -335,8 +335,10 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
         density = (s.sculpted ? 0.32f : 0.22f) * smooth01(14, 8, slope) * patch * (1 - washAt(s, tx, tz));
       } else {
         float line = s.treeline + 120 * fbm(tx / 600, tz / 600, 3, s.seed + 4);
-        density = smooth01(line + 20, line - 60, th) * smooth01(46, 38, slope) *
-                  smooth01(-0.25f, 0.05f, fbm(tx / 500, tz / 500, 3, s.seed + 6));
+        // (the firs stand a little steeper than the forest's mass is drawn, and open into the
+        // same meadows)
+        density = smooth01(line + 20, line - 60, th) * smooth01(s.forestSteep + 12, s.forestSteep + 4, slope) *
+                  smooth01(-0.25f + s.forestGaps, 0.05f + s.forestGaps, fbm(tx / 500, tz / 500, 3, s.seed + 6));
         // where the eye stands the forest opens into a meadow: a few firs at full size, the
         // lit ground between them
         density *= mixf(0.16f, 1, smooth01(500, 1600, tz));
