@@ -16,7 +16,7 @@ constexpr float REPOSE = 0.65f;         // tan of about 33 degrees: loose rock s
 constexpr int TALUS_PASSES = 6;
 constexpr float FIN_TALLEST = 125;      // m over the slickrock
 constexpr float ARCH_SWELL = 14;        // m: the highest slickrock swell among the arches
-constexpr float CRACKS_END = 260;       // m: the slickrock's joint cracks reach no farther
+constexpr float CRACKS_END = 200;       // m: the slickrock's joint cracks reach no farther
 constexpr float FLARE_MOST = 12;        // m: the highest a fin's foot flares
 constexpr float FLARE_WIDTH = 0.7f;     // how far out it flares, for each metre of its height
 
