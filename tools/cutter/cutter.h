@@ -100,6 +100,9 @@ struct scene {
   float scrub = 0, scrubBelow = 0;
   // under the moon, the brow of each far wall catches the light as a pale rim
   bool moonlit = false;
+  // near the eye the slickrock lies broken along its joints into blocks, out to this many
+  // metres (0: none): see jointsAt
+  float jointed = 0;
   // the water is a river winding down a gorge, cut as it mirrors its walls and the sky (see
   // riverCourseAt) rather than in streaks over open water
   bool riverLight = false;
@@ -170,6 +173,14 @@ float groundAt(const scene& s, float x, float z, float foot, bool* wet = nullptr
 float formAt(const scene& s, float x, float z);
 float washAt(const scene& s, float x, float z);
 float sculptAt(const scene& s, float x, float z);
+// The near slickrock broken along its joints: how high its block (and any boulder lying on it)
+// stands over the rock's smooth beds, m; how much of the pale block the moon lays on it there
+// (a boulder's top, the brow of a block standing over its neighbour); and how far the point lies
+// from the joint around its block, m, where that joint is open as a crack (1e9 where not).
+struct jointedRock {
+  float height = 0, moon = 0, crack = 1e9f;
+};
+jointedRock jointsAt(const scene& s, float x, float z);
 // How high a fin of the arches stands over the slickrock at (x, z), m (0 off the fins).
 float finAt(const scene& s, float x, float z);
 // How far along the fins' rows (x, z) lies, m: the rows run this way, their joints across it.

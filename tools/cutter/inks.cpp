@@ -322,6 +322,13 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
       float bar = smooth01(-0.06f, -0.04f, fbm(x / 24, z / (50 + 0.04f * z), 2, s.seed + 37));
       ch.snowWater = (0.28f + 0.42f * bar) * s.washGlow * wash * (1 - ch.cliff) * (1 - ch.talus);
     }
+    if (s.jointed > 0 && !rockNormal) {
+      // the near slickrock's blocks: the moon on a boulder's top or a block's brow, and the
+      // open joints between them cut as cracks
+      jointedRock j = jointsAt(s, x, z);
+      ch.snowWater = std::max(ch.snowWater, j.moon * (1 - ch.cliff));
+      ch.crack = std::max(ch.crack, 0.9f * (1 - smooth01(1.1f, 1.9f, j.crack * cam.f / z)));
+    }
   } else {
     float jag = 6 * fbm(x / 260, z / 260, 3, s.seed + 21);
     // below the snow, among meadow and krummholz, only the steepest ground breaks out as rock:
