@@ -58,6 +58,7 @@ struct scene {
   float detail = 0;      // metres of fine relief added wherever the ground is sampled
   float eyeX = 0, eyeH = 0;
   float upEyeX = 0;      // where the upright twin's eye stands instead, when its narrow angle would miss the motif
+  float upEyeLift = 0;   // how much higher the upright twin's eye stands, m, where the ground under it would fill its lower part
   float upFocal = 0;     // the upright twin's focal length in block pixels, when the set's own would crop the motif (0: the set's)
   float sightX[2] = {};  // where the wide and the upright eye stand, whose lines of sight to the arches stay clear
   float zNear = 100, zFar = 30000;

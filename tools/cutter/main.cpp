@@ -93,6 +93,7 @@ cutResult cutOne(const seriesView& v, const scene& s, bool upright, const fs::pa
   camera cam = makeCamera(s, upright);
   scene seen = s;
   if (upright && s.upEyeX != 0) seen.eyeX = s.upEyeX;
+  if (upright) seen.eyeH += s.upEyeLift;
   // the upright print is composed for its own shape, with its own near ledges
   if (upright) seen.ledges = s.upLedges;
   // the upright print takes the wide one's tone stops, worked out again here so that neither

@@ -108,6 +108,30 @@ inline float smooth01(float e0, float e1, float x) {
 inline float clamp01(float x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
 inline float mixf(float a, float b, float t) { return a + (b - a) * t; }
 
+// A field laid linearly over the triangles of a grid of cells `size` across, each cell split
+// along the diagonal its hash picks, from the field's values at the grid's corners (`at(i, j)`):
+// its contour lines run straight across each triangle and turn only at their edges, so that an
+// outline drawn from it runs in straight reaches between corners, as a cutter's does.
+template <typename F>
+float faceted(float x, float y, float size, uint32_t seed, F&& at) {
+  float u = x / size, v = y / size;
+  float fu = std::floor(u), fv = std::floor(v);
+  int32_t i = static_cast<int32_t>(fu), j = static_cast<int32_t>(fv);
+  float a = u - fu, b = v - fv;
+  if (hash01(i, j, seed) < 0.5f) {
+    float f00 = at(i, j), f11 = at(i + 1, j + 1);
+    if (a > b) return f00 + a * (at(i + 1, j) - f00) + b * (f11 - at(i + 1, j));
+    return f00 + b * (at(i, j + 1) - f00) + a * (f11 - at(i, j + 1));
+  }
+  float f10 = at(i + 1, j), f01 = at(i, j + 1);
+  if (a + b < 1) {
+    float f00 = at(i, j);
+    return f00 + a * (f10 - f00) + b * (f01 - f00);
+  }
+  float f11 = at(i + 1, j + 1);
+  return f11 + (1 - a) * (f01 - f11) + (1 - b) * (f10 - f11);
+}
+
 // The point of a jittered grid's cell (i, j), in grid units.
 inline float cellPointU(int i, int j, uint32_t seed) { return i + 0.15f + 0.7f * hash01(i, j, seed); }
 inline float cellPointV(int i, int j, uint32_t seed) { return j + 0.15f + 0.7f * hash01(i, j, seed + 1); }

@@ -1264,6 +1264,19 @@ float gorgeBeds(const scene& s, float x, float z, float raw) {
   return h;
 }
 
+// Near the eye the ground grid's cells span a hundred pixels and more, and would round the
+// walls under the rim and the temples into smooth clay: there a field is laid over triangles a
+// few cells across instead, so that each wall and temple breaks into planes, each taking the
+// light in one flat tone, and its beds run in straight reaches between corners.
+float rimPlanes(const field& g, const scene& s, float x, float z) {
+  constexpr float PLANES_END = 2600;
+  float smooth = sampleField(g, x, z);
+  if (z > PLANES_END) return smooth;
+  // (two cells across, their corners on the grid's own points)
+  float planes = faceted(x - g.x0, z - g.z0, 2 * g.cell, s.seed + 76, [&](int i, int j) { return cell(g, 2 * i, 2 * j); });
+  return mixf(planes, smooth, smooth01(PLANES_END - 600, PLANES_END, z));
+}
+
 // The ground cut in its beds at (x, z), from the height `raw` of its smooth form. Below the rim,
 // the walls' beds pinch and swell along the canyon, and each butte keeps its own profile.
 float bedsAt(const scene& s, float x, float z, float raw) {
@@ -1271,8 +1284,8 @@ float bedsAt(const scene& s, float x, float z, float raw) {
   if (s.kind == motif::night) return terrace(raw, s.column, s.seed, GREAT_COLUMN);
   if (s.kind != motif::rim) return terrace(raw, s.column, s.seed, COLUMN);
   float swell = 0.35f * gradientNoise(x / 2200, z / 1500, s.seed + 73);
-  float walls = terrace(sampleField(s.beneath, x, z), s.column, s.seed, GREAT_COLUMN, swell);
-  float tb = sampleField(s.butte, x, z);
+  float walls = terrace(rimPlanes(s.beneath, s, x, z), s.column, s.seed, GREAT_COLUMN, swell);
+  float tb = rimPlanes(s.butte, s, x, z);
   if (tb <= 0) return walls;
   float top = std::max(sampleField(s.butteTop, x, z), tb);
   return std::max(walls, top * butteProfile(tb / top, top));
@@ -1458,6 +1471,9 @@ void frameView(scene& s) {
       s.ledges = {at(L, 0.18f, 0.45f, -0.5f, -0.16f, 50, 140), at(R, 0.28f, 0.5f, -0.6f, -0.32f, 45, 120)};
       s.upLedges = {at(L, 0.08f, 0.19f, -0.7f, -0.32f, 50, 140), at(R, 0.1f, 0.2f, -0.8f, -0.55f, 45, 120)};
       s.upHorizon = 0.34f;
+      // the upright print looks down on the rim's edge from a little higher, so that its cap
+      // frames the canyon from below rather than filling the lower half
+      s.upEyeLift = 14;
       break;
     case motif::valley:  // the valley floor under its cloud shadows, its pale wash winding off, from a ledge at the left
       s.ledges = {at(L, 0.3f, 0.5f, -0.4f, -0.07f, 70, 200)};
