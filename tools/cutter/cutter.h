@@ -182,6 +182,14 @@ struct jointedRock {
   float height = 0, moon = 0, crack = 1e9f;
 };
 jointedRock jointsAt(const scene& s, float x, float z);
+// Where (x, z) lies across the plain's wash it is deepest in: how far inside its bed from its
+// left and from its right bank, m (below 0 past that bank; both far below 0 off every wash), how
+// its course runs there (dx / dz), how sharply it bends (above 0 toward +x), and how far into
+// the bed it lies (0 on the banks, 1 in it).
+struct washSpot {
+  float fromLeft = -1e9f, fromRight = -1e9f, run = 0, turn = 0, in = 0;
+};
+washSpot plainWashSpot(const scene& s, float x, float z);
 // How high a fin of the arches stands over the slickrock at (x, z), m (0 off the fins).
 float finAt(const scene& s, float x, float z);
 // How far along the fins' rows (x, z) lies, m: the rows run this way, their joints across it.

@@ -213,6 +213,44 @@ void riverLight(const scene& s, float x, float z, float foot, const lights& sun,
   }
 }
 
+// A plain's dry wash in the dusk's shadow, as a cutter cuts it: its sand a dim tone, pale only
+// in the bars a flood leaves, most of them on the inside of a bend; and along the bank whose
+// wall turns from the evening light, a dark line, broken where the bank slopes down into the
+// bed rather than standing cut.
+void plainWashInks(const scene& s, const camera& cam, float x, float z, const lights& sun, channels& ch) {
+  washSpot at = plainWashSpot(s, x, z);
+  if (at.fromLeft < -4 * z / cam.f || at.fromRight < -4 * z / cam.f) return;
+  // (its sand cut with a clean edge, not the bank's soft slope)
+  float wash = smooth01(0.45f, 0.55f, at.in) * (1 - ch.cliff) * (1 - ch.talus);
+  float bends = smooth01(0.006f, 0.03f, std::fabs(at.turn));
+  float fromInner = at.turn > 0 ? at.fromRight : at.fromLeft;
+  float nearInner = smooth01(0.6f, 0.15f, fromInner / std::max(at.fromLeft + at.fromRight, 0.1f)) * bends;
+  float lens = fbm(x / 24, z / (50 + 0.04f * z), 2, s.seed + 37) + 0.35f * nearInner - 0.05f;
+  float pale = smooth01(-0.01f, 0.01f, lens);
+  ch.snowWater = (0.22f + 0.5f * pale) * s.washGlow * wash;
+  // the evening light, low from the side the sun has set
+  const float* L = sun.dir[2];
+  float sunward = (L[0] - at.run * L[2]) / (std::sqrt(1 + at.run * at.run) * std::hypot(L[0], L[2]));  // the left bank's wall
+  float q = 3 * std::log(z);
+  float foot = z / cam.f;
+  // a wall about as high as the bed lies deep, drawn no finer than a knife cuts
+  float width = std::clamp(0.5f * s.washDepth / foot, 1.1f, 3.0f) * (0.8f + 0.4f * clamp01(0.5f + gradientNoise(2 * q, 1.9f, s.seed + 45)));
+  float line = 0;
+  for (int side = 0; side < 2; side++) {
+    float sign = side == 0 ? 1.0f : -1.0f;
+    float shaded = smooth01(0.05f, 0.3f, -sign * sunward);
+    if (shaded <= 0) continue;
+    // the outside of a bend is cut; elsewhere the bank stands cut in stretches
+    bool outside = (side == 0) == (at.turn > 0);
+    float cut = clamp01(smooth01(-0.15f, 0.15f, gradientNoise(2.4f * q, 7.7f + 3 * side, s.seed + 44)) + (outside ? bends : 0));
+    float from = side == 0 ? at.fromLeft : at.fromRight;
+    float off = std::fabs((from - 0.75f) / foot - 0.3f * width);
+    line = std::max(line, shaded * cut * clamp01(0.5f * width + 0.5f - off));
+  }
+  ch.snowWater *= 1 - line;
+  ch.key = std::max(ch.key, 0.85f * line);
+}
+
 }  // namespace
 
 lights sunLights() {
@@ -317,7 +355,8 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     // a dry wash's sand prints in the pale block: a road of light down the valley, broken
     // into bars of bright sand with stretches of darker gravel between them, each bar a long
     // lens laid along the flow, as the last flood left it
-    float wash = washAt(s, x, z);
+    float wash = s.washes.empty() ? washAt(s, x, z) : 0;
+    if (!s.washes.empty()) plainWashInks(s, cam, x, z, sun, ch);
     if (wash > 0) {
       float bar = smooth01(-0.06f, -0.04f, fbm(x / 24, z / (50 + 0.04f * z), 2, s.seed + 37));
       ch.snowWater = (0.28f + 0.42f * bar) * s.washGlow * wash * (1 - ch.cliff) * (1 - ch.talus);

@@ -166,8 +166,9 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
           ch.tau = std::clamp(tauOf(std::max(trees.z[o], tone[0]), tone), tauLow, tauHigh);
       }
       ch.cov = cov;
-      // a tree standing over an outline hides it, where the scene asks for that
-      ch.key = std::max(s.treesHideKeys ? key[o] * (1 - tree) : key[o], trees.key[o]);
+      // a tree standing over an outline hides it, where the scene asks for that; the ground's
+      // own lines (a wash's cut bank) always
+      ch.key = std::max({s.treesHideKeys ? key[o] * (1 - tree) : key[o], trees.key[o], ch.key * (1 - tree)});
       putPixel(b, o, ch);
     }
   }

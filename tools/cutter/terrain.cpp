@@ -226,25 +226,64 @@ scene alpineScene(motif kind, uint32_t seed) {
 
 // Where a plain's wash runs at distance z: the x of its course (interpolated smoothly between
 // its points over the logarithm of the distance, so that its bends print evenly up the plain)
-// and its half width, m.
+// and its banks. Its bed widens and narrows, each bank wandering on its own, spreads on the
+// inside of each bend, where a flood drops its sand, and here and there splits round a bar.
 struct washPlace {
-  float x, half;
+  float x, half;       // the middle of its course, and the farthest either bank lies from it, m
+  float left, right;   // how far its left and its right bank lie from the middle, m
+  float run, turn;     // dx / dz of its course, and how sharply it bends (above 0 toward +x)
+  float barX, barHalf; // a bar of gravel and brush splitting the bed: its middle and half width, m
 };
 
-// The course's own bends, without the wander of its banks.
-float washBend(const plainWash& w, float z) {
+// The course's own bends, without the wander of its banks; where asked, how fast its x changes
+// over the logarithm of the distance, and how fast that changes.
+float washBend(const plainWash& w, float z, float* slope = nullptr, float* curve = nullptr) {
   const auto& c = w.course;
   size_t i = 1;
   while (i + 2 < c.size() && c[i + 1].first < z) i++;
-  float t = clamp01(std::log(z / c[i].first) / std::log(c[i + 1].first / c[i].first));
-  return catmullRom(c[i - 1].second, c[i].second, c[i + 1].second, c[i + 2].second, t);
+  float span = std::log(c[i + 1].first / c[i].first);
+  float t = clamp01(std::log(z / c[i].first) / span);
+  float p0 = c[i - 1].second, p1 = c[i].second, p2 = c[i + 1].second, p3 = c[i + 2].second;
+  if (slope) {
+    float a = p2 - p0, b = 2 * p0 - 5 * p1 + 4 * p2 - p3, k = 3 * (p1 - p2) + p3 - p0;
+    *slope = 0.5f * (a + t * (2 * b + 3 * k * t)) / span;
+    *curve = (b + 3 * k * t) / (span * span);
+  }
+  return catmullRom(p0, p1, p2, p3, t);
 }
 
 constexpr float WASH_WANDER = 12;  // m either way of its bends, at most
 
+// A wash's usual half width at distance z, m, and the most its banks spread beyond that.
+float washUsual(const plainWash& w, float z) { return w.width * (3.5f + 0.006f * z); }
+constexpr float WASH_SPREAD = 3.4f;
+
 washPlace washCourse(const scene& s, const plainWash& w, float z) {
-  return {washBend(w, z) + 0.5f * WASH_WANDER * fbm(z / 90, 1.3f, 2, s.seed + 35),
-          w.width * (3.5f + 0.006f * z + 1.2f * gradientNoise(z / 140, 4.4f, s.seed + 36))};
+  washPlace p{};
+  float slope, curve;
+  p.x = washBend(w, z, &slope, &curve) + 0.5f * WASH_WANDER * fbm(z / 90, 1.3f, 2, s.seed + 35);
+  p.run = slope / z;
+  // how sharply the course bends: how far it swings off its line over about a sixth of the
+  // distance either way, against the distance
+  p.turn = 0.022f * curve / z;
+  // the width changes a few times between bends, and its banks wander apart and together
+  float q = 3 * std::log(z);
+  float usual = washUsual(w, z);
+  float base = usual * std::exp(0.55f * gradientNoise(q, 4.4f, s.seed + 36) + 0.25f * gradientNoise(2.7f * q, 2.2f, s.seed + 36));
+  float inside = smooth01(0.006f, 0.03f, std::fabs(p.turn));
+  p.left = base * (0.8f + 0.35f * gradientNoise(2.1f * q, 6.7f, s.seed + 42) + (p.turn < 0 ? 0.9f * inside : 0));
+  p.right = base * (0.8f + 0.35f * gradientNoise(2.1f * q, 9.1f, s.seed + 42) + (p.turn > 0 ? 0.9f * inside : 0));
+  p.left = std::min(p.left, WASH_SPREAD * usual);
+  p.right = std::min(p.right, WASH_SPREAD * usual);
+  p.half = std::max(p.left, p.right);
+  // where it runs wide, a long bar splits it in two channels, its ends pointed with the flow
+  float wide = (p.left + p.right) / (2 * usual);
+  float bar = smooth01(1.05f, 1.5f, wide);
+  if (bar > 0) bar *= smooth01(0.05f, 0.35f, gradientNoise(1.8f * q, 3.3f, s.seed + 43));
+  if (bar <= 0) return p;
+  p.barHalf = 0.3f * (p.left + p.right) * 0.5f * bar;
+  p.barX = p.x + 0.5f * (p.right - p.left) + 0.12f * (p.left + p.right) * gradientNoise(2.5f * q, 5.5f, s.seed + 43);
+  return p;
 }
 
 // The height of the low humps of slickrock at (x, z), m, before their beds are cut; they stand
@@ -257,8 +296,11 @@ float slickrockHump(const scene& s, float x, float z) {
   float h = s.humps * smooth01(0.0f, 0.35f, fbm(x / b, z / b, 3, s.seed + 20)) * smooth01(s.humpFar, 300, z) * nearEye;
   for (const plainWash& w : s.washes) {
     if (h <= 0) break;
+    // (most of a hump lies well clear of the course, and need not find its banks)
+    float clear = 30 + 0.03f * z;
+    if (std::fabs(x - washBend(w, z)) > WASH_WANDER + WASH_SPREAD * washUsual(w, z) + clear) continue;
     washPlace p = washCourse(s, w, z);
-    h *= smooth01(p.half + 10, p.half + 30 + 0.03f * z, std::fabs(x - p.x));
+    h *= smooth01(p.half + 10, p.half + clear, std::fabs(x - p.x));
   }
   return h;
 }
@@ -793,19 +835,26 @@ float rimLedgesAt(const scene& s, float x, float z) {
 namespace {
 
 // How far (x, z) lies in one of a plain's washes: each along its course between its first point
-// and its last, fading in and out at its ends, and out over `bank` m across its banks.
-float plainWashAt(const scene& s, float x, float z, float bank = 1.5f) {
+// and its last, fading in and out at its ends, and out over `bank` m across its banks; where
+// `spot` is given, where the point lies across the wash it is deepest in.
+float plainWashAt(const scene& s, float x, float z, float bank = 1.5f, washSpot* spot = nullptr) {
   float in = 0;
   for (const plainWash& w : s.washes) {
     float nearest = w.course[1].first, farthest = w.course[w.course.size() - 2].first;
     if (z <= nearest || z >= farthest) continue;
     // (the bends need a logarithm and the wander noise: most ground lies well off the
     // course, and needs neither)
-    if (x < w.least - WASH_WANDER - 40 - bank || x > w.most + WASH_WANDER + 40 + bank) continue;
-    if (std::fabs(x - washBend(w, z)) > WASH_WANDER + 20 + bank) continue;
+    float reach = WASH_WANDER + 2 + bank;
+    if (x < w.least - reach - WASH_SPREAD * washUsual(w, farthest) || x > w.most + reach + WASH_SPREAD * washUsual(w, farthest))
+      continue;
+    if (std::fabs(x - washBend(w, z)) > reach + WASH_SPREAD * washUsual(w, z)) continue;
     washPlace p = washCourse(s, w, z);
-    in = std::max(in, smooth01(p.half + bank - 1.5f, p.half - 1.5f, std::fabs(x - p.x)) * smooth01(nearest, 1.5f * nearest, z) *
-                          smooth01(farthest, 0.85f * farthest, z));
+    float fromLeft = x - (p.x - p.left), fromRight = p.x + p.right - x;
+    float inside = std::min(fromLeft, fromRight);
+    if (p.barHalf > 0) inside = std::min(inside, std::fabs(x - p.barX) - p.barHalf);
+    float here = smooth01(1.5f - bank, 1.5f, inside) * smooth01(nearest, 1.5f * nearest, z) * smooth01(farthest, 0.85f * farthest, z);
+    if (here > in && spot) *spot = {fromLeft, fromRight, p.run, p.turn, here};
+    in = std::max(in, here);
   }
   return in;
 }
@@ -877,6 +926,12 @@ float washAt(const scene& s, float x, float z) {
   if (!s.washes.empty()) return smooth01(0.45f, 0.55f, plainWashAt(s, x, z));
   // the sand among the arches is darker than the valley's, a warm tone rather than a white road
   return std::max(washBed(s, x, z, sampleField(s.ground, x, z)), 0.4f * gullyAt(s, x, z));
+}
+
+washSpot plainWashSpot(const scene& s, float x, float z) {
+  washSpot spot;
+  plainWashAt(s, x, z, 1.5f, &spot);
+  return spot;
 }
 
 namespace {
