@@ -56,6 +56,7 @@ struct scene {
   // own profile: the ground without them, their heights and their tops (empty in other views)
   field beneath, butte, butteTop;
   float detail = 0;      // metres of fine relief added wherever the ground is sampled
+  float planesEnd = 0;   // m: nearer than this the rim's walls and temples are cut in planes (see planesAt)
   float eyeX = 0, eyeH = 0;
   float upEyeX = 0;      // where the upright twin's eye stands instead, when its narrow angle would miss the motif
   float upEyeLift = 0;   // how much higher the upright twin's eye stands, m, where the ground under it would fill its lower part

@@ -524,6 +524,7 @@ scene canyonScene(motif kind, uint32_t seed) {
     case motif::rim:
       eyeAbove = 30;
       s.rimLedges = 3;
+      s.planesEnd = 2600;
       // blackbrush on the broad platform below the walls, grey-green against their red
       s.scrub = 0.6f;
       s.scrubBelow = 240;
@@ -884,11 +885,13 @@ float washBed(const scene& s, float x, float z, float raw) {
   // fbm stays within [-2, 2]: a point farther from the bed's course than its widest half plus
   // the bend's widest wander (10 m to spare for rounding) lies on the banks, and most of the
   // ground does, so the noise is not worked out there
-  const float reach = 50 + (14 + 0.01f * z + 16) + 10;
+  // the valley's bed narrower near the eye, where it would spread across the upright print's foot
+  const float course = s.kind == motif::valley ? 8 + 0.014f * z : 14 + 0.01f * z;
+  const float reach = 50 + (course + 16) + 10;
   bool nearMain = std::fabs(x - (valley + wander)) <= reach, nearSide = std::fabs(x - side) <= reach;
   if (!nearMain && !nearSide) return 0;
   float wobble = 25 * fbm(x / 80, z / 80, 2, s.seed + 35);
-  float half = 14 + 0.01f * z + 8 * fbm(z / 260, 4.4f, 2, s.seed + 36);
+  float half = course + 8 * fbm(z / 260, 4.4f, 2, s.seed + 36);
   float bend = valley + wobble;
   bend += wander;
   float across = smooth01(half, half - 2, std::fabs(x - bend));
@@ -1319,17 +1322,16 @@ float gorgeBeds(const scene& s, float x, float z, float raw) {
   return h;
 }
 
-// Near the eye the ground grid's cells span a hundred pixels and more, and would round the
-// walls under the rim and the temples into smooth clay: there a field is laid over triangles a
-// few cells across instead, so that each wall and temple breaks into planes, each taking the
-// light in one flat tone, and its beds run in straight reaches between corners.
-float rimPlanes(const field& g, const scene& s, float x, float z) {
-  constexpr float PLANES_END = 2600;
+// Near the eye the ground grid's cells span a hundred pixels and more, and would round walls,
+// spurs and temples into smooth clay: within `planesEnd` a field is laid over triangles two cells
+// across instead (their corners on the grid's own points), so that each wall and temple breaks
+// into planes, each taking the light in one flat tone, and its beds run in straight reaches
+// between corners.
+float planesAt(const field& g, const scene& s, float x, float z) {
   float smooth = sampleField(g, x, z);
-  if (z > PLANES_END) return smooth;
-  // (two cells across, their corners on the grid's own points)
+  if (z > s.planesEnd) return smooth;
   float planes = faceted(x - g.x0, z - g.z0, 2 * g.cell, s.seed + 76, [&](int i, int j) { return cell(g, 2 * i, 2 * j); });
-  return mixf(planes, smooth, smooth01(PLANES_END - 600, PLANES_END, z));
+  return mixf(planes, smooth, smooth01(0.77f * s.planesEnd, s.planesEnd, z));
 }
 
 // The ground cut in its beds at (x, z), from the height `raw` of its smooth form. Below the rim,
@@ -1339,8 +1341,8 @@ float bedsAt(const scene& s, float x, float z, float raw) {
   if (s.kind == motif::night) return terrace(raw, s.column, s.seed, GREAT_COLUMN);
   if (s.kind != motif::rim) return terrace(raw, s.column, s.seed, COLUMN);
   float swell = 0.35f * gradientNoise(x / 2200, z / 1500, s.seed + 73);
-  float walls = terrace(rimPlanes(s.beneath, s, x, z), s.column, s.seed, GREAT_COLUMN, swell);
-  float tb = rimPlanes(s.butte, s, x, z);
+  float walls = terrace(planesAt(s.beneath, s, x, z), s.column, s.seed, GREAT_COLUMN, swell);
+  float tb = planesAt(s.butte, s, x, z);
   if (tb <= 0) return walls;
   float top = std::max(sampleField(s.butteTop, x, z), tb);
   return std::max(walls, top * butteProfile(tb / top, top));
