@@ -91,12 +91,17 @@ struct scene {
   // distances over which they rise from the ground near the eye and sink into it far off, m
   // (0 high: none)
   float humps = 0, humpBreadth = 260, humpNear = 0, humpFar = 1800;
+  // how far the humps differ in height, each domed rather than level-topped (0: alike, level
+  // tops); and how much of a massive bed's face breaks off into rounded slope (0: none)
+  float humpVary = 0, bedsBreak = 0;
   // dry washes winding across a plain toward the eye, their sand roads of light
   std::vector<plainWash> washes;
   float washDepth = 2.5f;  // how deep a wash's bed lies under its banks, m
   // how much of the pale block a wash's sand takes: a road of light by day; less where the
   // plain lies in the dusk's shadow, whose sand would otherwise print as a paved road
   float washGlow = 1;
+  // how much more of a wash's sand lies in bright bars than in darker gravel (0: the usual)
+  float washBars = 0;
   // how thick sage and scrub print on the level floors (0: none), and the height under which
   // the floor lies, m
   float scrub = 0, scrubBelow = 0;

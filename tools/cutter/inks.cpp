@@ -358,7 +358,7 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     float wash = s.washes.empty() ? washAt(s, x, z) : 0;
     if (!s.washes.empty()) plainWashInks(s, cam, x, z, sun, ch);
     if (wash > 0) {
-      float bar = smooth01(-0.06f, -0.04f, fbm(x / 24, z / (50 + 0.04f * z), 2, s.seed + 37));
+      float bar = smooth01(-0.06f - s.washBars, -0.04f - s.washBars, fbm(x / 24, z / (50 + 0.04f * z), 2, s.seed + 37));
       ch.snowWater = (0.28f + 0.42f * bar) * s.washGlow * wash * (1 - ch.cliff) * (1 - ch.talus);
     }
     if (s.jointed > 0 && !rockNormal) {

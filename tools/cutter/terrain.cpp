@@ -293,7 +293,14 @@ float slickrockHump(const scene& s, float x, float z) {
   float nearEye = s.humpNear > 0 ? smooth01(0.5f * s.humpNear, s.humpNear, z) : 1;
   if (nearEye <= 0) return 0;
   float b = s.humpBreadth;
-  float h = s.humps * smooth01(0.0f, 0.35f, fbm(x / b, z / b, 3, s.seed + 20)) * smooth01(s.humpFar, 300, z) * nearEye;
+  float h = 0;
+  if (s.humpVary > 0) {
+    // each hump its own height, its top a dome rather than a level table
+    float tall = 1 + s.humpVary * fbm(x / (2.5f * b), z / (2.5f * b), 2, s.seed + 43);
+    h = s.humps * tall * std::sqrt(smooth01(0.0f, 0.6f, fbm(x / b, z / b, 3, s.seed + 20))) * smooth01(s.humpFar, 300, z) * nearEye;
+  } else {
+    h = s.humps * smooth01(0.0f, 0.35f, fbm(x / b, z / b, 3, s.seed + 20)) * smooth01(s.humpFar, 300, z) * nearEye;
+  }
   for (const plainWash& w : s.washes) {
     if (h <= 0) break;
     // (most of a hump lies well clear of the course, and need not find its banks)
@@ -545,6 +552,18 @@ scene canyonScene(motif kind, uint32_t seed) {
       // and under the eye broken in blocks along its joints, so that the dark near ground
       // carries shapes: slabs, cracks, a boulder catching the moon
       s.jointed = 430;
+      // humps each of its own height, domed, their beds' faces breaking off here and there
+      // into rounded shoulders: not a stack of level plates
+      s.humpVary = 0.8f;
+      s.bedsBreak = 0.85f;
+      // a broad dry wash winds in from under the eye between the humps and out across the
+      // floor to the far butte's foot: its sand, catching the moon, is the road of light that
+      // leads the eye in
+      s.washes = {washOf({{40, 0}, {80, 6}, {130, 14}, {200, 30}, {320, 12}, {500, -35}, {800, -25}, {1300, 50},
+                          {2200, 110}, {3400, 200}, {4600, 280}, {5400, 320}}, 2.3f)};
+      // its sand mostly in bright bars, a few patches of darker gravel between them
+      s.washGlow = 1.3f;
+      s.washBars = 0.14f;
       break;
     case motif::river:
       s.water = 9;
@@ -590,7 +609,7 @@ scene canyonScene(motif kind, uint32_t seed) {
   s.maxH = *std::max_element(s.ground.h.begin(), s.ground.h.end()) + s.bed + 20;
   // a slickrock hump's beds stand up to 20 m over its smooth form (the warp of its beds, a
   // bed's face standing to its top); the floor's swells and boulders to 11 m
-  if (s.sculpted) s.sculptTop = std::max(s.humps + 20, 12.0f);
+  if (s.sculpted) s.sculptTop = std::max(s.humps * (1 + s.humpVary) + 20, 12.0f);
   // (a jointed block stands up to 2.7 m over the beds, a boulder on it up to 5 m more)
   if (s.jointed > 0) s.sculptTop += 8;
   s.sculptTop = std::max(s.sculptTop, 2 * s.rimLedges);
@@ -1060,7 +1079,9 @@ constexpr float SLICK_THIN = 5;  // a bed thinner than this weathers into a ledg
 // The near slickrock at (x, z), from the height `raw` of its smooth hump: each massive bed a
 // steep face rounding over into the bench on its top, each thin one a low step that breaks off
 // and runs on along its length, the benches as wide as the hump's slope leaves them.
-float slickrockBeds(uint32_t seed, float x, float z, float raw) {
+// Where `breaks` is above 0, a massive bed's face here and there dies away, and the rock runs on
+// over it as one rounded slope.
+float slickrockBeds(uint32_t seed, float x, float z, float raw, float breaks = 0) {
   // (the warp dies away at the hump's foot, which meets the valley floor)
   float u = raw + 4 * fbm(x / 160, z / 160, 2, seed + 37) * smooth01(0, 8, raw);
   // the beds dip and swell, each contact its own way, so that a thin bed pinches out here and
@@ -1087,6 +1108,7 @@ float slickrockBeds(uint32_t seed, float x, float z, float raw) {
     // a sheer foot, its brow rounded over
     float f = clamp01((t - riser) / 0.32f);
     rise = 1 - std::pow(1 - f, 2.2f);
+    if (breaks > 0) hold *= 1 - breaks * smooth01(-0.2f, 0.25f, gradientNoise(x / 90 + 2.3f * i, z / 90, seed + 44));
   }
   return std::max(0.0f, mixf(u, bottom + (top - bottom) * rise, hold));
 }
@@ -1167,6 +1189,9 @@ float archFloorAt(const scene& s, float x, float z) {
 jointedRock jointsAt(const scene& s, float x, float z) {
   jointedRock out;
   if (s.jointed <= 0 || z < 20 || z > s.jointed) return out;
+  // none in a wash, whose sand lies level between its banks
+  float sand = plainWashAt(s, x, z, 6);
+  if (sand >= 1) return out;
   const uint32_t seed = s.seed + 120;
   const float alongM = 26, acrossM = 12;  // a block's length along the joints and its width, m
   float u = (0.6f * x + 0.8f * z) / alongM, v = (0.8f * x - 0.6f * z) / acrossM;
@@ -1179,7 +1204,7 @@ jointedRock jointsAt(const scene& s, float x, float z) {
   float tilt = 0.07f * (hash01(own, 2, seed) - 0.5f) * du + 0.12f * (hash01(own, 3, seed) - 0.5f) * dv;
   float ownTop = step(own) + tilt, nextTop = step(next);
   // at the joint the two blocks meet halfway, the higher breaking down to it over a metre
-  float fade = smooth01(s.jointed, 0.75f * s.jointed, z) * smooth01(20, 45, z);
+  float fade = smooth01(s.jointed, 0.75f * s.jointed, z) * smooth01(20, 45, z) * (1 - sand);
   float h = mixf(0.5f * (ownTop + nextTop), ownTop, smooth01(0, 1.0f, edge));
   int lo = std::min(own, next), hi = std::max(own, next);
   if (hash01(lo, hi, seed + 4) < 0.75f) {
@@ -1226,7 +1251,7 @@ float sculptAt(const scene& s, float x, float z) {
   // the near slickrock in its beds; none on the mesas
   float beds = slickrockHump(s, x, z);
   if (beds > 0) beds *= smooth01(90, 60, sampleField(s.ground, x, z));
-  if (beds > 0) beds = slickrockBeds(s.seed, x, z, beds);
+  if (beds > 0) beds = slickrockBeds(s.seed, x, z, beds, s.bedsBreak);
   if (s.kind == motif::valley || s.kind == motif::night) {
     // (none on the mesas)
     if (s.jointed > 0 && z <= s.jointed) beds += smooth01(90, 60, sampleField(s.ground, x, z)) * jointsAt(s, x, z).height;
