@@ -170,9 +170,11 @@ void waterLight(const scene& s, float x, float z, channels& ch) {
   for (float& shade : ch.shade) shade = bank;
 }
 
-// How much of a pixel lies past threshold t of a field that changes by perPixel across it: a
-// clean edge, antialiased over one pixel.
-float past(float value, float t, float perPixel) { return clamp01(0.5f + (value - t) / std::max(perPixel, 1e-4f)); }
+// How much of a pixel lies on the low side of threshold t of a field, from the field's value
+// there and its change per pixel: a clean edge, antialiased over one pixel.
+float below(float value, float t, float perPixel) {
+  return clamp01(0.5f + (t - value) / std::max(perPixel, 1e-4f));
+}
 
 // A river down a gorge as a printer cuts it, in a few flat shapes: along each bank a band of
 // its wall mirrored in it (dark under the wall the sun leaves in shade, the wall's own warm tone
@@ -192,10 +194,10 @@ void riverLight(const scene& s, float x, float z, float foot, const lights& sun,
   float fromShore = depth / std::max(bedSlope, 0.03f);
   // the bar on the inside of a bend, the sharper the bend the broader
   float insideness = (side == 1 ? 1 : -1) * course.curve * 900;
-  float bar = insideness > 0.25f ? 1 - past(fromShore, 8 + 30 * smooth01(0.25f, 0.9f, insideness), foot) : 0;
+  float bar = insideness > 0.25f ? below(fromShore, 8 + 30 * smooth01(0.25f, 0.9f, insideness), foot) : 0;
   float jut = std::max(0.0f, gorgeButtress(s, z, side));
   float reflectTo = 14 + 40 * smooth01(0, 110, jut);
-  float reflect = (1 - past(fromShore, reflectTo, foot)) * (1 - bar);
+  float reflect = below(fromShore, reflectTo, foot) * (1 - bar);
   // the sky's light down the middle of the stream: long slicks that end in points, few and
   // narrow near us, opening out far off into one sheet
   float reachAcross = std::fabs(course.across);
@@ -203,7 +205,7 @@ void riverLight(const scene& s, float x, float z, float foot, const lights& sun,
   const float stream = 110;  // m: about the river's half width
   float middle = across + 15 * gradientNoise(z / 240, 6.1f, s.seed + 68);
   float slick = open - std::fabs(middle) / stream + 0.3f * gradientNoise(z / 330, 2.9f, s.seed + 67);
-  float sky = past(slick, 0.4f, foot / stream + 0.01f) * past(fromShore, reflectTo + 6, foot) * (1 - bar);
+  float sky = (1 - below(slick, 0.4f, foot / stream + 0.01f)) * (1 - below(fromShore, reflectTo + 6, foot)) * (1 - bar);
   // where the water ink prints thin, the block under it shows: its pale flat tone in the sky's
   // light and the sand, its shade in the walls' dark
   ch.snowWater = 1 - 0.5f * sky - 0.85f * bar - 0.45f * reflect;
@@ -390,11 +392,6 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
 
 namespace {
 
-// How much of a pixel lies on the low side of threshold t of a field, from the field's value
-// there and its change per pixel: a clean edge, antialiased over one pixel.
-float below(float value, float t, float perPixel) {
-  return clamp01(0.5f + (t - value) / std::max(perPixel, 1e-4f));
-}
 
 // The field's change per pixel at pixel k of a band, from its neighbours on the same surface
 // (a neighbour across an outline belongs to other ground; there the edge is a hard step).
