@@ -44,6 +44,9 @@ struct plainWash {
   std::vector<std::pair<float, float>> course;
   float width = 1;
   float least = 1e9f, most = -1e9f;
+  // between these distances it spreads over the plain in a fan of sand, widest between them, m
+  // (0: nowhere)
+  float fanNear = 0, fanFar = 0;
 };
 
 // The ground of one view: shared by its wide and its upright twin.
@@ -52,6 +55,9 @@ struct scene {
   uint32_t seed = 1;
   bool canyon = false;
   field ground;          // the large forms, eroded
+  // where boulders gather on a plain, cell by cell from (x0, 0): 1 at the foot of its rock, in a
+  // group, 0 out on the open plain (empty: no boulders)
+  field rockFall;
   // below the rim, the buttes apart from the ground they stand on, so that each is cut in its
   // own profile: the ground without them, their heights and their tops (empty in other views)
   field beneath, butte, butteTop;
@@ -105,6 +111,8 @@ struct scene {
   // how thick sage and scrub print on the level floors (0: none), and the height under which
   // the floor lies, m
   float scrub = 0, scrubBelow = 0;
+  // the plain's scrub planted plant by plant stands as low clumps of sage in bands, not as junipers
+  bool sage = false;
   // under the moon, the brow of each far wall catches the light as a pale rim
   bool moonlit = false;
   // near the eye the slickrock lies broken along its joints into blocks, out to this many

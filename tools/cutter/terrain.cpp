@@ -254,8 +254,16 @@ float washBend(const plainWash& w, float z, float* slope = nullptr, float* curve
 
 constexpr float WASH_WANDER = 12;  // m either way of its bends, at most
 
-// A wash's usual half width at distance z, m, and the most its banks spread beyond that.
-float washUsual(const plainWash& w, float z) { return w.width * (3.5f + 0.006f * z); }
+// A wash's usual half width at distance z, m (three times that in the middle of its fan), and
+// the most its banks spread beyond that.
+float washUsual(const plainWash& w, float z) {
+  float fan = 0;
+  if (w.fanFar > 0) {
+    float mid = 0.5f * (w.fanNear + w.fanFar);
+    fan = smooth01(w.fanNear, mid, z) * smooth01(w.fanFar, mid, z);
+  }
+  return w.width * (3.5f + 0.006f * z) * (1 + 2 * fan);
+}
 constexpr float WASH_SPREAD = 3.4f;
 
 washPlace washCourse(const scene& s, const plainWash& w, float z) {
@@ -496,6 +504,8 @@ float canyonHeight(motif kind, uint32_t seed, float x, float z) {
   }
 }
 
+void fillRockFall(scene& s);
+
 plainWash washOf(std::vector<std::pair<float, float>> course, float width) {
   plainWash w{std::move(course), width};
   for (auto [z, x] : w.course) w.least = std::min(w.least, x), w.most = std::max(w.most, x);
@@ -575,9 +585,10 @@ scene canyonScene(motif kind, uint32_t seed) {
       break;
     case motif::castle:
       s.water = -6;
-      // sage and blackbrush on the plain between the humps
+      // sage and blackbrush on the plain between the humps, near us in clumps
       s.scrub = 0.6f;
       s.scrubBelow = 40;
+      s.sage = true;
       eyeAbove = 60;
       s.sculpted = true;  // boulders on the plain below the eye
       // humps of slickrock out on the plain, none right under the eye, where one would fill
@@ -586,9 +597,14 @@ scene canyonScene(motif kind, uint32_t seed) {
       s.humpBreadth = 200;
       s.humpNear = 100;
       s.humpFar = 520;
+      // boulders gather at the feet of the swells and humps
+      fillRockFall(s);
       // a wash winds out from the butte's foot between the humps and passes below the eye at
       // the left, leading the eye in to the butte
       s.washes = {washOf({{25, -40}, {60, -30}, {120, -18}, {220, 45}, {400, 85}, {750, 25}, {1300, 70}, {1900, 150}, {2700, 150}}, 1)};
+      // out of the butte's foot it spreads in a fan of sand before it gathers into its bed
+      s.washes[0].fanNear = 900;
+      s.washes[0].fanFar = 2100;
       // and a narrower one comes down to join it from under the upright print's eye
       s.washes.push_back(washOf({{15, 175}, {25, 168}, {45, 182}, {75, 160}, {110, 172}, {160, 138}, {230, 124}, {330, 92}, {520, 60}}, 0.5f));
       // shallow, so that the low sun lights their sand rather than the banks
@@ -1113,12 +1129,58 @@ float slickrockBeds(uint32_t seed, float x, float z, float raw, float breaks = 0
   return std::max(0.0f, mixf(u, bottom + (top - bottom) * rise, hold));
 }
 
+// How near the foot of the castle plain's swells and humps (mx, mz) lies: 1 right at the foot,
+// where a swell's or a hump's field comes up through its edge, in one of the groups that rock
+// gathers in along it; 0 on the rest of the foot, out on the open plain or up on the rock.
+float rockFoot(const scene& s, float mx, float mz) {
+  float group = smooth01(0.05f, 0.3f, gradientNoise(mx / 38, mz / 30, s.seed + 98));
+  if (group <= 0) return 0;
+  float swellField = fbm(mx / 90, mz / 70, 2, s.seed + 86) + 0.2f * smooth01(250, 80, mz);
+  float foot = smooth01(-0.15f, -0.06f, swellField) * smooth01(0.04f, 0.0f, swellField) * smooth01(35, 60, mz);
+  if (s.humps > 0 && mz > 0.5f * s.humpNear) {
+    float humpField = fbm(mx / s.humpBreadth, mz / s.humpBreadth, 3, s.seed + 20);
+    foot = std::max(foot, smooth01(-0.1f, -0.04f, humpField) * smooth01(0.04f, 0.0f, humpField) * smooth01(0.5f * s.humpNear, s.humpNear, mz));
+  }
+  return group * foot;
+}
+
+// The boulders' cells on the castle's plain, m, and how far out they lie.
+constexpr float ROCK_CELL = 7;
+constexpr float ROCKS_FAR = 450;
+
+// How near the foot of the rock cell (i, j) of the castle's plain lies (rockFoot at its middle),
+// from the table made once for the scene: the ground is sampled many times over in each cell.
+float rockFallAt(const scene& s, int i, int j) {
+  const field& g = s.rockFall;
+  if (g.n == 0) return 0;
+  int u = i - static_cast<int>(std::lround(g.x0 / g.cell)), rows = static_cast<int>(g.h.size()) / g.n;
+  if (u < 0 || u >= g.n || j < 0 || j >= rows) return 0;
+  return g.h[static_cast<size_t>(j) * g.n + u];
+}
+
+// Makes the table of rockFallAt: every cell out to ROCKS_FAR and well past either side of the
+// widest view.
+void fillRockFall(scene& s) {
+  field& g = s.rockFall;
+  g.cell = ROCK_CELL;
+  g.n = 400;
+  g.x0 = -0.5f * g.n * g.cell;
+  g.z0 = 0;
+  int rows = static_cast<int>(std::ceil(ROCKS_FAR / g.cell)) + 1;
+  g.h.assign(static_cast<size_t>(g.n) * rows, 0);
+  for (int j = 0; j < rows; j++)
+    for (int u = 0; u < g.n; u++) g.h[static_cast<size_t>(j) * g.n + u] = rockFoot(s, g.x0 + (u + 0.5f) * g.cell, (j + 0.5f) * g.cell);
+}
+
 // On the castle's plain near the eye, low swells of the ground and boulders fallen from the
-// rock, many small and a few big; none in a wash.
+// rock at their feet, in groups of many small and a few big; none in a wash.
 float floorAt(const scene& s, float x, float z) {
-  if (z > 450) return 0;
-  // (clear of the washes by a little, so that no swell breaks off sheer at a bank)
-  float wash = plainWashAt(s, x, z, 12);
+  if (z > ROCKS_FAR) return 0;
+  // (clear of the washes by a little, more here and less there, so that no swell breaks off
+  // sheer at a bank and none lines it as an even shoulder)
+  const float clearest = 17;
+  float wash = plainWashAt(s, x, z, clearest);
+  if (wash > 0) wash = plainWashAt(s, x, z, 3 + (clearest - 3) * smooth01(-0.3f, 0.4f, gradientNoise(x / 70, z / 50, s.seed + 97)));
   float swellZ = smooth01(35, 70, z) * smooth01(450, 300, z);
   // more and higher near us, where the plain would otherwise lie open and dark
   float nearUs = smooth01(250, 80, z);
@@ -1127,27 +1189,36 @@ float floorAt(const scene& s, float x, float z) {
   // each swell a low bed or two of slickrock: a lit riser under a level top, not a rounded
   // mound whose flank the low sun would print as a pale oval
   if (swell > 0) swell = slickrockBeds(s.seed, x, z, 3 * swell) / 3;
-  const float cellM = 9;
+  const float cellM = ROCK_CELL;
   float fx = std::floor(x / cellM), fz = std::floor(z / cellM);
   int i = static_cast<int>(fx), j = static_cast<int>(fz);
   float boulder = 0;
-  // in loose fields (far off they would print as stray dots)
+  // rock lies where it fell, at the foot of the swells and the humps, in groups, and the open
+  // plain between stays open (far off they would print as stray dots)
   float pick = hash01(i, j, s.seed + 88);
-  const float most = 0.16f;
-  if (pick < most && wash <= 0 &&
-      pick < most * smooth01(-0.3f, 0.3f, fbm(x / 140, z / 140, 2, s.seed + 87)) * smooth01(450, 250, z)) {
-    // none so small that it would print as a dot
-    float r = std::min(0.9f + 3.2f * std::pow(hash01(i, j, s.seed + 89), 2.2f) + 0.003f * z, 0.5f * cellM - 0.3f);
-    float room = 0.5f * cellM - r - 0.1f;
-    float cx = (fx + 0.5f) * cellM + room * (2 * hash01(i, j, s.seed + 90) - 1);
-    float cz = (fz + 0.5f) * cellM + room * (2 * hash01(i, j, s.seed + 91) - 1);
-    // a block broken from a bed, not a pebble: squared off, each turned its own way, a level
-    // top on sides that fall sheer, so that it prints as a lit top and a shaded side
-    float turn = 1.57f * hash01(i, j, s.seed + 94), c = std::cos(turn), sn = std::sin(turn);
-    float dx = x - cx, dz = z - cz;
-    float ax = std::fabs(c * dx + sn * dz) / r, az = std::fabs(-sn * dx + c * dz) / (r * (0.6f + 0.5f * hash01(i, j, s.seed + 92)));
-    float q = std::pow(ax * ax * ax * ax + az * az * az * az, 0.25f);
-    if (q < 1) boulder = r * (0.7f + 0.5f * hash01(i, j, s.seed + 93)) * std::sqrt(smooth01(1, 0.8f, q));
+  const float most = 0.42f;
+  if (pick < most && wash <= 0) {
+    float mx = (fx + 0.5f) * cellM, mz = (fz + 0.5f) * cellM;
+    float foot = rockFallAt(s, i, j);
+    if (pick < most * foot * smooth01(ROCKS_FAR, 250, z)) {
+      // many small, a few big, the big ones nearest the rock they fell from; none so small that
+      // it would print as a dot
+      float r = std::min(0.7f + 3.0f * std::pow(hash01(i, j, s.seed + 89), 4.0f) * foot + 0.003f * z, 0.5f * cellM - 0.3f);
+      float room = 0.5f * cellM - r - 0.1f;
+      float cx = mx + room * (2 * hash01(i, j, s.seed + 90) - 1);
+      float cz = mz + room * (2 * hash01(i, j, s.seed + 91) - 1);
+      // a rounded block, broader than high, each turned its own way and lumpy in outline, so that
+      // the low sun lights a crescent of it and leaves the rest in shade: not a squared block
+      // whose lit top and sheer sides would print as a little house
+      float turn = 1.57f * hash01(i, j, s.seed + 94), c = std::cos(turn), sn = std::sin(turn);
+      float dx = x - cx, dz = z - cz;
+      float ax = (c * dx + sn * dz) / r, az = (-sn * dx + c * dz) / (r * (0.6f + 0.4f * hash01(i, j, s.seed + 92)));
+      float q2 = ax * ax + az * az;
+      if (q2 < 1.6f) {
+        q2 *= 1 + 0.25f * gradientNoise(1.3f * ax + 7 * hash01(i, j, s.seed + 95), 1.3f * az, s.seed + 96);
+        if (q2 < 1) boulder = r * (0.5f + 0.3f * hash01(i, j, s.seed + 93)) * std::pow(1 - q2, 0.45f);
+      }
+    }
   }
   return swell + boulder;
 }

@@ -10,6 +10,7 @@ namespace {
 
 constexpr float JUNIPER_MOST = 140;  // tallest a juniper may stand in block pixels, at the eye's feet
 constexpr float JUNIPER_LEAST = 20;  // and the least, farther away
+constexpr float SAGE_LEAST = 10;     // a sage clump's least, in the same measure
 
 // Where firs near the eye gather: 1 in a grove, 0 in the meadow between, the groves the
 // smaller and the meadows the wider the nearer, so that the forest opens toward the eye in
@@ -23,6 +24,10 @@ float groveAt(const scene& s, float x, float z) {
 }
 
 
+// Where the castle plain's sage grows thick: a field laid in long bands across the line of
+// sight, deeper far off, above about 0.08 in a band.
+float sageBands(const scene& s, float x, float z) { return fbm(x / 320, z / (90 + 0.05f * z), 2, s.seed + 5); }
+
 // One tree's silhouette, in pixels from the middle of its foot. Near trees show their build (a
 // fir's uneven tiers over a bare foot of trunk, a juniper's lumps of foliage on a leaning
 // trunk); the farther they stand, the fewer the parts, down to a plain spire or a round blob.
@@ -34,6 +39,7 @@ struct treeShape {
   int lumps;                 // a juniper's lumps of foliage
   float lx[4], ly[4], lr[4]; // their middles (x in halves, y in heights) and radii (in halves)
   float lean;                // the juniper trunk's lean, in halves over its height
+  bool trunk;                // whether its lumps stand on a trunk
 };
 
 treeShape shapeTree(bool juniper, float hpx, float half, uint32_t seed) {
@@ -53,12 +59,30 @@ treeShape shapeTree(bool juniper, float hpx, float half, uint32_t seed) {
   // a juniper is broader than it is tall: a spread of uneven lumps low on a short, leaning trunk,
   // never one ball on a stick
   t.lumps = hpx < 40 ? 3 : 4;
+  t.trunk = true;
   t.lean = 0.6f * (rnd(20) - 0.5f);
   for (int k = 0; k < t.lumps; k++) {
     float across = (k + 0.5f) / t.lumps - 0.5f;
     t.lx[k] = 1.1f * across + 0.2f * (rnd(30 + k) - 0.5f) + t.lean * 0.6f;
     t.ly[k] = 0.5f + 0.3f * rnd(40 + k) - 0.25f * std::fabs(across);
     t.lr[k] = 0.32f + 0.22f * rnd(50 + k);
+  }
+  return t;
+}
+
+// A clump of sage: a few low lumps side by side on the ground, wider than high, no trunk.
+treeShape shapeSage(float hpx, float half, uint32_t seed) {
+  treeShape t{};
+  t.juniper = true;
+  t.hpx = hpx;
+  t.half = half;
+  auto rnd = [&](int k) { return hash01(k, 0, seed); };
+  t.lumps = hpx < 8 ? 2 : (rnd(1) < 0.5f ? 3 : 4);
+  for (int k = 0; k < t.lumps; k++) {
+    float across = (k + 0.5f) / t.lumps - 0.5f;
+    t.lx[k] = 1.2f * across + 0.25f * (rnd(30 + k) - 0.5f);
+    t.ly[k] = 0.35f + 0.2f * rnd(40 + k) - 0.2f * std::fabs(across);
+    t.lr[k] = (0.5f + 0.3f * rnd(50 + k)) / t.lumps * 2;
   }
   return t;
 }
@@ -98,7 +122,7 @@ float treeCover(const treeShape& t, float dx, float v) {
     best = std::max(best, d);
   }
   float cover = clamp01(best + 0.5f);
-  if (t.lumps > 1 && v < 0.5f) {
+  if (t.trunk && t.lumps > 1 && v < 0.5f) {
     float mid = t.lean * half * v * 2;
     cover = std::max(cover, clamp01(std::max(0.8f, 0.05f * hpx) - std::fabs(dx - mid) + 0.5f) * clamp01(y + 0.8f));
   }
@@ -302,7 +326,8 @@ void plantFramingTrees(const scene& s, const camera& cam, const layerHits& L, in
 void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, int rows, float zA, float zB,
                 treeMarks& t) {
   const int W = cam.W;
-  const float spacing = s.canyon ? 22.0f : 10.0f;
+  // (sage stands thick, clump by clump)
+  const float spacing = s.sage ? 7.0f : (s.canyon ? 22.0f : 10.0f);
   const float tall = s.canyon ? 3.5f : 15.0f;
   // far to near, so nearer trees stand in front
   int jFirst = static_cast<int>(std::floor(zA / spacing)), jLast = static_cast<int>(std::ceil(zB / spacing));
@@ -311,7 +336,7 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
     if (zc < zA || zc > zB || zc < 1) continue;
     float px = tall * cam.f / zc;
     // far junipers would print as lone dots along the rims: a cutter leaves them out
-    if (px < (s.canyon ? JUNIPER_LEAST : 8.0f) || (s.canyon && px > JUNIPER_MOST)) continue;
+    if (px < (s.canyon ? (s.sage ? SAGE_LEAST : JUNIPER_LEAST) : 8.0f) || (s.canyon && px > JUNIPER_MOST)) continue;
     float halfSpan = zc * (cam.W * 0.5f + SHIFT_REACH) / cam.f;
     int iFirst = static_cast<int>(std::floor((s.eyeX - halfSpan) / spacing));
     int iLast = static_cast<int>(std::ceil((s.eyeX + halfSpan) / spacing));
@@ -331,6 +356,8 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
         // where boulders lie, junipers grow among them a little thicker
         float patch = s.sculpted ? smooth01(-0.3f, 0.1f, fbm(tx / 300, tz / 300, 2, s.seed + 5))
                                  : smooth01(0.0f, 0.3f, fbm(tx / 300, tz / 300, 2, s.seed + 5));
+        // sage grows in bands across the plain, thick in them and scarce between
+        if (s.sage) patch = 1.8f * smooth01(-0.05f, 0.25f, sageBands(s, tx, tz));
         // and none in a wash's sandy bed, where the floods run
         density = (s.sculpted ? 0.32f : 0.22f) * smooth01(14, 8, slope) * patch * (1 - washAt(s, tx, tz));
       } else {
@@ -352,7 +379,8 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
       int col = std::clamp(static_cast<int>(sx), 0, W - 1);
       if (s.canyon && base - L.top[SUB / 2][col] < 0.6f * px + 4) continue;
       // junipers at foreground scale stand few and apart, and to the sides of the motif
-      if (s.canyon && px > 18) density *= 0.5f * smooth01(0.12f, 0.3f, std::fabs(sx - cam.vpx) / cam.W);
+      // (sage lies low, and may stand before the motif too)
+      if (s.canyon && px > 18) density *= s.sage ? 0.6f : 0.5f * smooth01(0.12f, 0.3f, std::fabs(sx - cam.vpx) / cam.W);
       if (hash01(i, j, s.seed + 73) >= density) continue;
       // of several sizes: most middling, a few young and a few old and tall
       float grown = hash01(i, j, s.seed + 74);
@@ -360,7 +388,8 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
       if (!s.canyon) height *= mixf(s.nearFirs, 1, smooth01(300, 2000, tz));
       float hpx = height * cam.f / tz;
       float half = hpx * (s.canyon ? 0.55f : 0.26f);
-      treeShape shape = shapeTree(s.canyon, hpx, half, hashInts(i, j, s.seed + 75));
+      if (s.sage) hpx *= 0.4f, half = hpx * (1.1f + 0.6f * hash01(i, j, s.seed + 76));
+      treeShape shape = s.sage ? shapeSage(hpx, half, hashInts(i, j, s.seed + 75)) : shapeTree(s.canyon, hpx, half, hashInts(i, j, s.seed + 75));
       int xa = std::max(0, static_cast<int>(sx - half - 2)), xb = std::min(W - 1, static_cast<int>(sx + half + 2));
       int ya = std::max(y0, static_cast<int>(base - hpx - 2)), yb = std::min(y0 + rows - 1, static_cast<int>(base + 1));
       for (int y = ya; y <= yb; y++)
@@ -402,7 +431,9 @@ float scrubCover(const scene& s, float x, float z, float slopeDeg) {
   // patches drawn out across the line of sight, as the flats lie, smaller and thinner near the
   // eye, where one would fill the print; none in a wash
   float size = 60 + 0.07f * z;
-  float patch = smooth01(0.03f, 0.05f, fbm(x / size, 2 * z / size, 3, s.seed + 81));
+  // (sage lies in long bands across the plain, where its clumps stand thick)
+  float patch = s.sage ? smooth01(0.08f, 0.1f, sageBands(s, x, z) + 0.08f * fbm(x / size, 2 * z / size, 2, s.seed + 81))
+                       : smooth01(0.03f, 0.05f, fbm(x / size, 2 * z / size, 3, s.seed + 81));
   if (patch <= 0) return 0;
   float thin = 0.55f + 0.45f * smooth01(300, 1500, z);
   return s.scrub * thin * floor * patch * smooth01(12, 8, slopeDeg) * (1 - washAt(s, x, z));
