@@ -106,7 +106,7 @@ struct scene {
   // how much of the pale block a wash's sand takes: a road of light by day; less where the
   // plain lies in the dusk's shadow, whose sand would otherwise print as a paved road
   float washGlow = 1;
-  // how much more of a wash's sand lies in bright bars than in darker gravel (0: the usual)
+  // how much more of a plain wash's sand lies in pale bars than in dim gravel (0: the usual)
   float washBars = 0;
   // how thick sage and scrub print on the level floors (0: none), and the height under which
   // the floor lies, m
@@ -115,6 +115,9 @@ struct scene {
   bool sage = false;
   // under the moon, the brow of each far wall catches the light as a pale rim
   bool moonlit = false;
+  // the one light a view is ever printed under (0 dawn, 1 noon, 2 dusk), where its palette
+  // prints only that one: the shadows the others cast are then not worked out (-1: all three)
+  int onlyLight = -1;
   // near the eye the slickrock lies broken along its joints into blocks, out to this many
   // metres (0: none): see jointsAt
   float jointed = 0;

@@ -227,7 +227,7 @@ void plainWashInks(const scene& s, const camera& cam, float x, float z, const li
   float bends = smooth01(0.006f, 0.03f, std::fabs(at.turn));
   float fromInner = at.turn > 0 ? at.fromRight : at.fromLeft;
   float nearInner = smooth01(0.6f, 0.15f, fromInner / std::max(at.fromLeft + at.fromRight, 0.1f)) * bends;
-  float lens = fbm(x / 24, z / (50 + 0.04f * z), 2, s.seed + 37) + 0.35f * nearInner - 0.05f;
+  float lens = fbm(x / 24, z / (50 + 0.04f * z), 2, s.seed + 37) + 0.35f * nearInner - 0.05f + s.washBars;
   float pale = smooth01(-0.01f, 0.01f, lens);
   ch.snowWater = (0.22f + 0.5f * pale) * s.washGlow * wash;
   // the evening light, low from the side the sun has set
@@ -336,8 +336,10 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
   for (int i = 0; i < 3; i++) {
     const float* L = sun.dir[i];
     ch.lit[i] = nx * L[0] + ny * L[1] + nz * L[2];
-    // the low sun of dawn and dusk throws the shadows of ridges, walls and buttes
-    ch.cast[i] = i != 1 && ch.lit[i] > SHADE_BELOW - 0.05f && !wet ? castShadow(s, x, z, h, L, foot) : -CAST_FAR;
+    // the low sun of dawn and dusk throws the shadows of ridges, walls and buttes (none for a
+    // light the view is never printed under)
+    bool printed = s.onlyLight < 0 || s.onlyLight == i;
+    ch.cast[i] = i != 1 && printed && ch.lit[i] > SHADE_BELOW - 0.05f && !wet ? castShadow(s, x, z, h, L, foot) : -CAST_FAR;
     ch.shade[i] = 0;
   }
   ch.toned = !wet;
@@ -360,7 +362,7 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     float wash = s.washes.empty() ? washAt(s, x, z) : 0;
     if (!s.washes.empty()) plainWashInks(s, cam, x, z, sun, ch);
     if (wash > 0) {
-      float bar = smooth01(-0.06f - s.washBars, -0.04f - s.washBars, fbm(x / 24, z / (50 + 0.04f * z), 2, s.seed + 37));
+      float bar = smooth01(-0.06f, -0.04f, fbm(x / 24, z / (50 + 0.04f * z), 2, s.seed + 37));
       ch.snowWater = (0.28f + 0.42f * bar) * s.washGlow * wash * (1 - ch.cliff) * (1 - ch.talus);
     }
     if (s.jointed > 0 && !rockNormal) {

@@ -557,6 +557,8 @@ scene canyonScene(motif kind, uint32_t seed) {
     case motif::night:
       eyeAbove = 70;
       s.moonlit = true;
+      // the night's palette prints the high light's shade channel alone: the moon's
+      s.onlyLight = 1;
       s.sculpted = true;  // the near slickrock in ledges
       s.humps = 46;
       // and under the eye broken in blocks along its joints, so that the dark near ground
@@ -573,7 +575,7 @@ scene canyonScene(motif kind, uint32_t seed) {
                           {2200, 110}, {3400, 200}, {4600, 280}, {5400, 320}}, 2.3f)};
       // its sand mostly in bright bars, a few patches of darker gravel between them
       s.washGlow = 1.3f;
-      s.washBars = 0.14f;
+      s.washBars = 0.1f;
       break;
     case motif::river:
       s.water = 9;
@@ -1260,8 +1262,9 @@ float archFloorAt(const scene& s, float x, float z) {
 jointedRock jointsAt(const scene& s, float x, float z) {
   jointedRock out;
   if (s.jointed <= 0 || z < 20 || z > s.jointed) return out;
-  // none in a wash, whose sand lies level between its banks
-  float sand = plainWashAt(s, x, z, 6);
+  // none in a wash, whose sand lies level between its banks, nor where its sand fades in at
+  // its near end (it prints there with a clean edge all the same: see washAt)
+  float sand = smooth01(0.25f, 0.45f, plainWashAt(s, x, z, 6));
   if (sand >= 1) return out;
   const uint32_t seed = s.seed + 120;
   const float alongM = 26, acrossM = 12;  // a block's length along the joints and its width, m

@@ -1,0 +1,51 @@
+// The night's near slickrock: broken along its joints into blocks on a few levels, with open
+// cracks and the moon on a few tops, all clear of the wash's sand; and only where a view asks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "cutter.h"
+
+namespace {
+
+TEST(CutterNight, NearSlickrockBreaksIntoBlocksClearOfTheWash) {
+  const scene s = makeScene(motif::night);
+  ASSERT_GT(s.jointed, 0);
+  std::set<int> levels;
+  int points = 0, cracked = 0, moonlit = 0, inWash = 0;
+  for (float z = 60; z <= 240; z += 1.5f)
+    for (float x = -0.3f * z; x <= 0.3f * z; x += 1.5f) {
+      jointedRock j = jointsAt(s, x, z);
+      points++;
+      if (washAt(s, x, z) >= 1) {
+        // the sand lies level between its banks: no block or moonlit brow in it (where the
+        // wash fades in at its near end, the blocks fade out: a few centimetres at most)
+        inWash++;
+        EXPECT_LT(std::fabs(j.height), 0.05f) << x << ", " << z;
+        EXPECT_LT(j.moon, 0.02f) << x << ", " << z;
+        continue;
+      }
+      levels.insert(static_cast<int>(std::lround(j.height / 0.9f)));
+      cracked += j.crack < 0.5f;
+      moonlit += j.moon > 0.2f;
+    }
+  ASSERT_GT(inWash, 0) << "the wash runs out under the eye";
+  // slabs stepped on several levels, not one even floor
+  EXPECT_GE(levels.size(), 4u);
+  // the joints open as cracks, and the moon takes a few tops and brows but not the floor
+  EXPECT_GT(cracked, points / 100);
+  EXPECT_GT(moonlit, 0);
+  EXPECT_LT(moonlit, points / 8);
+  // beyond their reach the rock runs on whole
+  EXPECT_EQ(jointsAt(s, 0, s.jointed + 10).height, 0);
+}
+
+TEST(CutterNight, OtherViewsHaveNoJointedBlocks) {
+  for (motif kind : {motif::valley, motif::castle, motif::arches}) {
+    const scene s = makeScene(kind);
+    for (float z = 60; z <= 400; z += 20) EXPECT_EQ(jointsAt(s, 10, z).height, 0) << static_cast<int>(kind);
+  }
+}
+
+}  // namespace
