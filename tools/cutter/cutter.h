@@ -47,6 +47,9 @@ struct plainWash {
   // between these distances it spreads over the plain in a fan of sand, widest between them, m
   // (0: nowhere)
   float fanNear = 0, fanFar = 0;
+  // its course and banks worked out once, at even steps of the logarithm of the distance from
+  // its nearest point to its farthest (empty: worked out wherever asked)
+  std::vector<float> places;
 };
 
 // The ground of one view: shared by its wide and its upright twin.

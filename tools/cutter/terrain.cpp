@@ -266,7 +266,41 @@ float washUsual(const plainWash& w, float z) {
 }
 constexpr float WASH_SPREAD = 3.4f;
 
+constexpr int WASH_PLACES = 4096;               // steps of a wash's table
+constexpr int PLACE_FIELDS = sizeof(washPlace) / sizeof(float);
+
+washPlace workOutCourse(const scene& s, const plainWash& w, float z);
+
+// Where a wash runs at distance z, from its table where it has one (the ground is sampled
+// millions of times a view, and the course's noise and bends change slowly along it).
 washPlace washCourse(const scene& s, const plainWash& w, float z) {
+  if (w.places.empty()) return workOutCourse(s, w, z);
+  float nearest = w.course[1].first, farthest = w.course[w.course.size() - 2].first;
+  float u = std::clamp(std::log(z / nearest) / std::log(farthest / nearest), 0.0f, 1.0f) * (WASH_PLACES - 1);
+  int k = std::min(static_cast<int>(u), WASH_PLACES - 2);
+  float t = u - k;
+  const float* a = &w.places[static_cast<size_t>(k) * PLACE_FIELDS];
+  washPlace p;
+  float* out = &p.x;
+  for (int f = 0; f < PLACE_FIELDS; f++) out[f] = a[f] + (a[f + PLACE_FIELDS] - a[f]) * t;
+  return p;
+}
+
+// Tabulates each of the scene's washes (see washCourse).
+void tabulateWashes(scene& s) {
+  for (plainWash& w : s.washes) {
+    float nearest = w.course[1].first, farthest = w.course[w.course.size() - 2].first;
+    std::vector<float> places(static_cast<size_t>(WASH_PLACES) * PLACE_FIELDS);
+    for (int k = 0; k < WASH_PLACES; k++) {
+      float z = nearest * std::pow(farthest / nearest, static_cast<float>(k) / (WASH_PLACES - 1));
+      washPlace p = workOutCourse(s, w, z);
+      std::copy(&p.x, &p.x + PLACE_FIELDS, &places[static_cast<size_t>(k) * PLACE_FIELDS]);
+    }
+    w.places = std::move(places);
+  }
+}
+
+washPlace workOutCourse(const scene& s, const plainWash& w, float z) {
   washPlace p{};
   float slope, curve;
   p.x = washBend(w, z, &slope, &curve) + 0.5f * WASH_WANDER * fbm(z / 90, 1.3f, 2, s.seed + 35);
@@ -288,9 +322,10 @@ washPlace washCourse(const scene& s, const plainWash& w, float z) {
   float wide = (p.left + p.right) / (2 * usual);
   float bar = smooth01(1.05f, 1.5f, wide);
   if (bar > 0) bar *= smooth01(0.05f, 0.35f, gradientNoise(1.8f * q, 3.3f, s.seed + 43));
+  p.barX = p.x + 0.5f * (p.right - p.left);
   if (bar <= 0) return p;
   p.barHalf = 0.3f * (p.left + p.right) * 0.5f * bar;
-  p.barX = p.x + 0.5f * (p.right - p.left) + 0.12f * (p.left + p.right) * gradientNoise(2.5f * q, 5.5f, s.seed + 43);
+  p.barX += 0.12f * (p.left + p.right) * gradientNoise(2.5f * q, 5.5f, s.seed + 43);
   return p;
 }
 
@@ -507,7 +542,9 @@ float canyonHeight(motif kind, uint32_t seed, float x, float z) {
 void fillRockFall(scene& s);
 
 plainWash washOf(std::vector<std::pair<float, float>> course, float width) {
-  plainWash w{std::move(course), width};
+  plainWash w;
+  w.course = std::move(course);
+  w.width = width;
   for (auto [z, x] : w.course) w.least = std::min(w.least, x), w.most = std::max(w.most, x);
   return w;
 }
@@ -612,6 +649,7 @@ scene canyonScene(motif kind, uint32_t seed) {
       // shallow, so that the low sun lights their sand rather than the banks
       s.washDepth = 0.7f;
       s.washGlow = 0.55f;
+      tabulateWashes(s);
       break;
     case motif::arches:
       s.pools = 16;

@@ -10,7 +10,7 @@ namespace {
 
 constexpr float JUNIPER_MOST = 140;  // tallest a juniper may stand in block pixels, at the eye's feet
 constexpr float JUNIPER_LEAST = 20;  // and the least, farther away
-constexpr float SAGE_LEAST = 10;     // a sage clump's least, in the same measure
+constexpr float SAGE_LEAST = 13;     // a sage clump's least, in the same measure: smaller, a row of dots
 
 // Where firs near the eye gather: 1 in a grove, 0 in the meadow between, the groves the
 // smaller and the meadows the wider the nearer, so that the forest opens toward the eye in
