@@ -1305,6 +1305,8 @@ jointedRock jointsAt(const scene& s, float x, float z) {
   float sand = smooth01(0.25f, 0.45f, plainWashAt(s, x, z, 6));
   if (sand >= 1) return out;
   const uint32_t seed = s.seed + 120;
+  // where the moon stands over the ground: the noon light's way across it (see sunLights)
+  const float moonX = -0.28f, moonZ = -0.38f;
   const float alongM = 26, acrossM = 12;  // a block's length along the joints and its width, m
   float u = (0.6f * x + 0.8f * z) / alongM, v = (0.8f * x - 0.6f * z) / acrossM;
   cellPair c = nearestCells(u, v, seed);
@@ -1328,7 +1330,7 @@ jointedRock jointsAt(const scene& s, float x, float z) {
              0.8f * acrossM * (cellPointV(c.i2, c.j2, seed) - cellPointV(c.i1, c.j1, seed));
   float ez = 0.8f * alongM * (cellPointU(c.i2, c.j2, seed) - cellPointU(c.i1, c.j1, seed)) -
              0.6f * acrossM * (cellPointV(c.i2, c.j2, seed) - cellPointV(c.i1, c.j1, seed));
-  float toMoon = (-0.28f * ex - 0.38f * ez) / (std::sqrt(ex * ex + ez * ez) + 1e-6f);
+  float toMoon = (moonX * ex + moonZ * ez) / (std::sqrt(ex * ex + ez * ez) + 1e-6f);
   // (only near: farther off a brow would print as a pale dash)
   if (ownTop > nextTop + 1.5f && toMoon > 0.2f)
     out.moon = 0.4f * smooth01(1.15f, 1.3f, edge) * smooth01(2.5f, 2.35f, edge) * smooth01(330, 260, z);
@@ -1344,7 +1346,7 @@ jointedRock jointsAt(const scene& s, float x, float z) {
       float tall = r * (0.75f + 0.4f * hash01(own, 8, seed));
       h = std::max(h, ownTop + tall * std::sqrt(1 - q * q * q));
       // its top under the moon: the cap, and its shoulder toward the moon
-      float lean = (-0.28f * (ct * ax * r - st * az * 0.75f * r) - 0.38f * (st * ax * r + ct * az * 0.75f * r)) / r;
+      float lean = (moonX * (ct * ax * r - st * az * 0.75f * r) + moonZ * (st * ax * r + ct * az * 0.75f * r)) / r;
       out.moon = std::max(out.moon, 0.55f * smooth01(0.7f, 0.64f, q - 0.3f * lean) * smooth01(320, 240, z));
     }
   }
