@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "cutter.h"
@@ -62,6 +63,36 @@ TEST(CutterGorge, RubbleBanksUpInConesAtAWallsFootWithSlopeBetween) {
   }
   EXPECT_GT(banked, samples / 10) << "no cones";
   EXPECT_GT(bare, samples / 4) << "one even apron along the wall, not cones";
+}
+
+// The walls print bed by bed, not as one slope: climbing the right wall from the river, the
+// inner gorge's dark face, then soft slopes in the talus block, and each hard bed a dark face
+// under a pale bench; the great wall's face stands taller than the lesser one's.
+TEST(CutterGorge, WallsPrintAHardBedsFaceUnderAPaleBench) {
+  const scene s = makeScene(motif::river);
+  for (float z : {1800.0f, 2600.0f, 3700.0f}) {
+    SCOPED_TRACE(z);
+    std::string inks;  // one letter a metre up the form: f face, t talus, b bench
+    for (float up = 2; up < s.column - 2; up += 1) {
+      float x = rightWallAt(s, z, up);
+      bedInks b = gorgeBedInks(s, x, z, 0.5f);
+      ASSERT_GE(b.cliff, 0) << "off the walls at " << up;
+      inks += b.cliff > 0.5f ? 'f' : b.talus > 0.5f ? 't' : 'b';
+    }
+    EXPECT_EQ(inks.front(), 'f') << "the inner gorge is no dark face";
+    // runs of one ink, from the river up
+    std::vector<std::pair<char, int>> runs;
+    for (char c : inks)
+      if (runs.empty() || runs.back().first != c) runs.push_back({c, 1});
+      else runs.back().second++;
+    std::vector<int> faces;  // the faces that stand under a bench
+    for (size_t i = 0; i + 1 < runs.size(); i++)
+      if (runs[i].first == 'f' && runs[i + 1].first == 'b') faces.push_back(runs[i].second);
+    ASSERT_GE(faces.size(), 2u) << inks;
+    EXPECT_GT(*std::max_element(faces.begin(), faces.end()), 2 * *std::min_element(faces.begin(), faces.end()))
+        << "the hard beds stand as an even stair: " << inks;
+    EXPECT_NE(inks.find('t'), std::string::npos) << "no soft slopes: " << inks;
+  }
 }
 
 }  // namespace

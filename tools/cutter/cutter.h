@@ -127,6 +127,9 @@ struct scene {
   // the water is a river winding down a gorge, cut as it mirrors its walls and the sky (see
   // riverCourseAt) rather than in streaks over open water
   bool riverLight = false;
+  // the gorge's walls take the light bed by bed (see gorgeRise): a hard bed's face turned as
+  // a face, its bench lying level, a soft bed's slope as the large form lies
+  bool bedLight = false;
   float datum = 0;       // elevation of height 0 above the sea, m
   float maxH = 0;        // the highest ground anywhere, for ending column marches early
   std::vector<arch> arches;
@@ -225,6 +228,13 @@ riverCourse riverCourseAt(float z);
 // How far the gorge's wall on one side (0 the left, 1 the right) stands out of its even curve
 // at distance z, as a buttress (above 0) or a recess, m.
 float gorgeButtress(const scene& s, float z, int side);
+float gorgeRise(const scene& s, float x, float z, float foot);
+// Which of the cliff and talus blocks a gorge's rock prints in at (x, z), each 0 to 1 (both
+// below 0: not in the gorge's walls).
+struct bedInks {
+  float cliff, talus;
+};
+bedInks gorgeBedInks(const scene& s, float x, float z, float foot);
 // coarseGroundAt where that might reach `least` or higher; where it surely stands lower, a height
 // below `least` instead (it spares the rock too fine for the grid, where the ground beneath lies
 // too far down for it to reach).

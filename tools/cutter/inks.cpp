@@ -318,6 +318,7 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     normalOf([&](float px, float pz) { return coarseGroundAt(s, px, pz); }, x, z, std::max({e, 40.0f, 0.035f * z}), nx, ny, nz);
     slope = std::acos(ny) * DEG;  // its rock and snow follow the same forms
   }
+  bedInks bed{-1, -1};  // the gorge's walls, bed by bed
   if (s.canyon && !rockNormal && !wet) {
     // canyon walls are shaded by their whole form, not bed by bed: the steps of the beds
     // would cut the shade into sawteeth
@@ -331,6 +332,17 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
       float gx = nx / ny + sx / sy, gz = nz / ny + sz / sy;
       float n = std::sqrt(gx * gx + gz * gz + 1);
       nx = gx / n, ny = 1 / n, nz = gz / n;
+    }
+    if (s.bedLight) {
+      // each bed turns the light its own way: the form's fall, steepened on a face and laid
+      // level on a bench, so that faces, benches and slopes print as bands of their own tone
+      bed = gorgeBedInks(s, x, z, foot);
+      float rise = std::clamp(gorgeRise(s, x, z, foot), 0.0f, 6.0f);
+      // (the rubble's cones lie on a soft bed's slope in its tone, not as blots of shade)
+      if (bed.talus >= 1) rise = 1;
+      float gx = -rise * nx / ny, gz = -rise * nz / ny;
+      float n = std::sqrt(gx * gx + gz * gz + 1);
+      nx = -gx / n, ny = 1 / n, nz = -gz / n;
     }
   }
   for (int i = 0; i < 3; i++) {
@@ -354,7 +366,14 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     float jag = 4 * fbm(x / 120, z / 120, 2, s.seed + 20);
     ch.cliff = smooth01(44, 52, slope + jag);
     ch.talus = smooth01(16, 24, slope + jag) * (1 - ch.cliff);
-    ch.strata = strataLines(s, cam, x, z, h) * std::max(ch.cliff, ch.talus * 0.7f);
+    if (bed.cliff >= 0) {
+      float rock = ch.cliff + ch.talus;
+      ch.cliff = rock * bed.cliff;
+      ch.talus = rock * bed.talus;
+    }
+    // (where the walls take the light bed by bed, the beds' own lines run only across faces:
+    // on the slopes they would read as contour lines)
+    ch.strata = strataLines(s, cam, x, z, h) * (s.bedLight ? ch.cliff : std::max(ch.cliff, ch.talus * 0.7f));
     ch.crack = finStreaks(s, cam, x, z, h) * ch.cliff;
     // a dry wash's sand prints in the pale block: a road of light down the valley, broken
     // into bars of bright sand with stretches of darker gravel between them, each bar a long

@@ -617,6 +617,7 @@ scene canyonScene(motif kind, uint32_t seed) {
     case motif::river:
       s.water = 9;
       s.riverLight = true;
+      s.bedLight = true;
       eyeAbove = 0;
       // over the bend two kilometres out, so that the print looks down the river
       s.eyeX = 450;
@@ -1421,7 +1422,7 @@ float talusCone(float z, float out, int side, int wallIndex, float tallest, uint
 // ledgy units break off along their length and run on as slope, the walls' benches narrow and
 // end, and cones of rubble bank up against the walls' feet. The large form, in raw heights, stands about as far out from the river
 // as it is high, so a metre of raw height is about a metre across the ground.
-float gorgeBeds(const scene& s, float x, float z, float raw) {
+float gorgeBeds(const scene& s, float x, float z, float raw, bool cones = true) {
   float h = terrace(raw, s.column, s.seed, GOOSENECK_COLUMN);
   if (raw <= 0 || raw >= s.column) return h;  // the far mesas stand in beds of their own
   // (which wall the point is on is known only where it counts: the ground is sampled millions
@@ -1453,7 +1454,7 @@ float gorgeBeds(const scene& s, float x, float z, float raw) {
     }
     // a cone spreads out over the slope below the wall and banks up its face's lower part
     const float face = 0.35f * (to - from), tallest = CONE_TALLEST * (to - from);
-    if (raw > from - tallest / (TALUS_GRADE - 1) && raw < from + face) {
+    if (cones && raw > from - tallest / (TALUS_GRADE - 1) && raw < from + face) {
       h = std::max(h, from + talusCone(z, from - raw, sideOf(), wallIndex, tallest, s.seed));
     }
     wallIndex++;
@@ -1680,8 +1681,11 @@ void frameView(scene& s) {
       // the horizon high, so that the river's gorge rather than an empty sky fills the print
       s.horizon = 0.37f;
       s.ledges = {at(L, 0.25f, 0.48f, -0.4f, -0.12f, 60, 160)};
-      s.upLedges = {at(L, 0.1f, 0.2f, -0.6f, -0.25f, 60, 160)};
-      s.upHorizon = 0.42f;
+      // the upright print's horizon high, so that the gorge and a whole bend of its river
+      // fill its upper part under a band of the far plateau, not an empty sky; its ledge where
+      // it stood in the frame
+      s.upLedges = {at(L, 0.1f, 0.2f, -0.9f, -0.55f, 60, 160)};
+      s.upHorizon = 0.2f;
       break;
     case motif::castle:  // the castle butte alone on the plain, a ledge at the right
       // at the right hand, so that its shadow in the low sun from the left falls out of the print
@@ -1724,4 +1728,37 @@ scene makeScene(motif kind) {
 
 float gorgeButtress(const scene& s, float z, int side) {
   return buttressAt(z, side, s.seed) * smooth01(500, 1300, z);
+}
+
+// How steeply the gorge's beds rise against its large form at (x, z): about 0 on a hard bed's
+// bench, 1 on a soft bed's slope, which lies as the form does, and several times that on a hard
+// bed's face. Measured over a few metres of the form's height, no finer than the pixel's foot.
+float gorgeRise(const scene& s, float x, float z, float foot) {
+  float raw = sampleField(s.ground, x, z);
+  float d = std::max(1.5f, 1.5f * foot);
+  return (gorgeBeds(s, x, z, raw + d) - gorgeBeds(s, x, z, raw - d)) / (2 * d);
+}
+
+// The gorge's walls inked bed by bed, as a cutter gives each its own flat tone: a hard bed's
+// face in the cliff block and its bench left pale, so that it stands as a pale ledge over a
+// dark face; a soft bed's slope in the talus block; the inner gorge's basement a dark face.
+// Where a bench narrows to nothing, the face runs on up.
+bedInks gorgeBedInks(const scene& s, float x, float z, float foot) {
+  float raw = sampleField(s.ground, x, z);
+  if (raw <= 0 || raw >= s.column) return {-1, -1};
+  float u = raw / s.column, from = 0;
+  weathers how = weathers::slope;
+  for (const unit& b : GOOSENECK_COLUMN) {
+    how = b.how;
+    if (u < from + b.share) break;
+    from += b.share;
+  }
+  if (how == weathers::gorge) return {1, 0};
+  // (a ledgy unit's steps, seen from the rim, are too fine to cut one by one)
+  if (how == weathers::slope || how == weathers::ledges) return {0, 1};
+  // the rubble banked against a face's foot in the talus block
+  float banked = gorgeBeds(s, x, z, raw) - gorgeBeds(s, x, z, raw, false);
+  float talus = smooth01(0.3f, 1.0f, banked);
+  float face = smooth01(0.55f, 0.75f, gorgeRise(s, x, z, foot)) * (1 - talus);
+  return {face, talus};
 }
