@@ -621,7 +621,9 @@ scene canyonScene(motif kind, uint32_t seed) {
       eyeAbove = 0;
       // over the bend two kilometres out, so that the print looks down the river
       s.eyeX = 450;
-      s.upEyeX = 450;
+      // the upright print's eye out over the gorge, so that its foot holds the wall under
+      // the ledge and the river's reach below rather than a sheet of water
+      s.upEyeX = 350;
       break;
     case motif::castle:
       s.water = -6;
@@ -725,12 +727,13 @@ constexpr unit GREAT_COLUMN[] = {{0.13f, weathers::gorge}, {0.05f, weathers::cli
                                  {0.05f, weathers::ledges}, {0.13f, weathers::wall}, {0.06f, weathers::slope},
                                  {0.09f, weathers::cliff}};
 
-// The goosenecks' column, from the river up: a deep inner gorge, one massive sheer wall over
-// thin ledges and long slopes, a lesser wall, the rim's cap. Few units,
-// of very unequal thickness, so that the walls read as rock and not as contour lines.
-constexpr unit GOOSENECK_COLUMN[] = {{0.2f, weathers::gorge}, {0.05f, weathers::ledges}, {0.1f, weathers::slope},
-                                     {0.22f, weathers::wall}, {0.07f, weathers::slope}, {0.04f, weathers::ledges},
-                                     {0.09f, weathers::wall}, {0.13f, weathers::slope}, {0.1f, weathers::cliff}};
+// The goosenecks' column, from the river up: a deep inner gorge under the hard bed of its own
+// rim, one massive sheer wall over thin ledges and long slopes, a lesser wall, the rim's cap.
+// Few units, of very unequal thickness, so that the walls read as rock and not as contour lines.
+constexpr unit GOOSENECK_COLUMN[] = {{0.12f, weathers::gorge}, {0.08f, weathers::cliff}, {0.05f, weathers::ledges},
+                                     {0.1f, weathers::slope},  {0.22f, weathers::wall},  {0.07f, weathers::slope},
+                                     {0.04f, weathers::ledges}, {0.09f, weathers::wall}, {0.13f, weathers::slope},
+                                     {0.1f, weathers::cliff}};
 
 // Where the ground stands within one unit, from how far up it lies in the smooth form (both 0 at
 // the unit's foot, 1 at its top); `k` picks a ledgy unit's own steps.
