@@ -139,7 +139,7 @@ double workOf(motif kind, bool upright) {
     case motif::hazard: return upright ? 46 : 48;
     case motif::rim: return upright ? 73 : 68;
     case motif::valley: return upright ? 78 : 81;
-    case motif::river: return upright ? 40 : 57;
+    case motif::river: return upright ? 57 : 65;
     case motif::castle: return upright ? 57 : 61;
     case motif::arches: return upright ? 67 : 82;
     case motif::night: return upright ? 75 : 74;
