@@ -6,16 +6,15 @@
 #include "layers.h"
 #include "noise.h"
 
-// Clouds in the sky, cut as a printer cuts them: banks of different sizes, each a row of rounded
-// lobes over an almost level underside, the lower part of each in its own shade. They stand
+// Clouds in the sky, cut as a printer cuts them: banks of different sizes, each heaped of
+// billows over an almost level underside, white above and in shade along their foot. They stand
 // inside the print and clear of the ground beneath them wherever the eye drifts, and are not
 // stacked evenly. One block of their own. groundTop: per column, the highest ground of any layer.
 band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& groundTop) {
-  constexpr float LOBE_WIDTH = 1.25f;  // a lobe's half width over its height
   band b;
   const int W = cam.W;
-  struct lobe { float u, r; };  // along the bank in halves, radius in thicknesses
-  struct bank { float cx, base, half, thick, phase; std::vector<lobe> lobes; };
+  struct billow { float x, y, r; bool row; };  // a billow's middle and radius, in block pixels; in the lowest row
+  struct bank { float cx, base, half, thick; std::vector<billow> billows; };
   std::vector<bank> banks;
   const int count = cam.H > cam.W ? 4 : 5;
   const float printL = (cam.W - cam.VW) * 0.5f, printT = (cam.H - cam.VH) * 0.5f;
@@ -45,49 +44,68 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
     // a bank does not hide behind another: each stands clear of those before it
     for (const bank& o : banks)
       if (std::fabs(o.cx - c.cx) < 0.6f * (o.half + c.half)) c.base = -1e9f;
-    c.phase = 10 * rnd(5);
-    // a few lobes of very different sizes, the largest a little to one side of the bank's middle
-    // as many as the bank's length holds side by side, so that each shows as its own swell
-    int lobes = std::clamp(static_cast<int>(1.6f * c.half / c.thick + 1.5f * rnd(6)), 3, 7);
-    float crown = 0.3f * (rnd(7) - 0.5f);
-    for (int j = 0; j < lobes; j++) {
-      float u = -0.75f + 1.5f * (j + 0.5f) / lobes + 0.6f / lobes * (hash01(k, 20 + j, seed) - 0.5f);
-      // heaped toward the crown, falling away to low shoulders at either end
-      float r = (0.5f + 0.6f * hash01(k, 40 + j, seed) * hash01(k, 60 + j, seed)) *
-                std::max(0.3f, 1.4f - 1.5f * (u - crown) * (u - crown));
-      c.lobes.push_back({u, r});
+    if (c.base < 0) continue;
+    // heaped of billows: a row of broad ones along the level underside, low toward the bank's
+    // ends so that each end rounds off; a tier of smaller ones heaped on them; a head, or two,
+    // standing above the rest off the bank's middle. Each billow its own size, so that the
+    // outline is a cumulus's and no two banks alike.
+    auto put = [&](float x, float y, float r, bool row) {
+      r = std::min(r, c.half - std::fabs(x - c.cx) - 2);  // inside the bank's ends
+      r = std::min(r, y - (c.base - 1.9f * c.thick));      // and under its top
+      if (r > 4) c.billows.push_back({x, y, r, row});
+    };
+    // (so close that they swell out of one body, never standing apart as balls)
+    int row = std::clamp(static_cast<int>(c.half / (0.45f * c.thick) + 1.5f * rnd(6)), 4, 12);
+    for (int j = 0; j < row; j++) {
+      float u = -0.78f + 1.56f * (j + 0.5f) / row + 0.5f / row * (hash01(k, 20 + j, seed) - 0.5f);
+      float r = c.thick * (0.3f + 0.35f * (1 - u * u)) * (0.8f + 0.4f * hash01(k, 40 + j, seed));
+      put(c.cx + u * c.half, c.base - 0.3f * r, r, true);
     }
-    // and one lobe, the nearest the crown, heaped above the rest: a cumulus's head
-    auto head = std::min_element(c.lobes.begin(), c.lobes.end(), [&](const lobe& a, const lobe& b) {
-      return std::fabs(a.u - crown) < std::fabs(b.u - crown);
-    });
-    head->r = std::max(head->r, 1.1f + 0.35f * rnd(9));
-    // no lobe reaches past the bank's end, so that each end is rounded off by its last lobe
-    for (lobe& l : c.lobes) l.r = std::min(l.r, 0.95f * (1 - std::fabs(l.u)) * c.half / (LOBE_WIDTH * c.thick));
-    if (c.base > 0) banks.push_back(c);
+    float crown = 0.5f * (rnd(7) - 0.5f);
+    int tier = std::max(3, row - 2 - static_cast<int>(rnd(8) * 1.99f));
+    for (int j = 0; j < tier; j++) {
+      float u = crown + 0.6f * (-0.8f + 1.6f * (j + 0.5f) / tier) + 0.4f / tier * (hash01(k, 60 + j, seed) - 0.5f);
+      float lift = 1 - 1.6f * (u - crown) * (u - crown);
+      float r = c.thick * (0.25f + 0.2f * lift) * (0.8f + 0.4f * hash01(k, 80 + j, seed));
+      put(c.cx + u * c.half, c.base - c.thick * (0.55f + 0.3f * lift), r, false);
+    }
+    for (int h = 0; h < (rnd(9) < 0.45f ? 2 : 1); h++) {
+      float u = crown + (h == 0 ? 0 : 0.3f * (rnd(10) < 0.5f ? -1 : 1));
+      float r = c.thick * (h == 0 ? 0.42f + 0.15f * rnd(11) : 0.3f + 0.1f * rnd(12));
+      float top = c.base - c.thick * (h == 0 ? 1.5f + 0.35f * rnd(13) : 1.2f + 0.2f * rnd(14));
+      put(c.cx + u * c.half, top + r, r, false);
+    }
+    banks.push_back(c);
   }
-  // the top and underside of bank c at column x, as rows; both meet at the ends
-  auto edges = [&](const bank& c, float x, float* top, float* under, float* shadeLine) {
-    float u = (x - c.cx) / c.half;
-    if (std::fabs(u) >= 1) return false;
-    float rise = 0;
-    for (const lobe& l : c.lobes) {
-      // across the lobe, in thicknesses: each lobe a swell wider than it is high, so that
-      // neighbours merge in scallops
-      float d = (u - l.u) * c.half / (LOBE_WIDTH * c.thick);
-      if (std::fabs(d) >= l.r) continue;
-      // its outline a string of small billows, as a cutter's gouge leaves them
-      float around = std::acos(d / l.r);
-      float billow = 1 + 0.06f * std::fabs(std::sin(around * (4 + 3 * l.r) + 7 * l.u));
-      rise = std::max(rise, std::sqrt(l.r * l.r - d * d) * billow);
+  // the signed distance from (px, py) to bank c's outline, in block pixels (below 0 inside),
+  // and how much of the point lies in shade. The billows heaped on top stand in the light as one
+  // white mass; the row along the underside is in shade below its crests, so that the shade's
+  // edge swells over each billow of the row and hangs in the rounded bottoms of those above
+  // it, as a printer cuts a cumulus: never one level band, never a shaded ball to every billow
+  auto bankAt = [&](const bank& c, float px, float py, float* shade) {
+    float u = (px - c.cx) / c.half;
+    if (std::fabs(u) >= 1) return 1e9f;
+    float taper = std::sqrt(1 - u * u);
+    float under = c.base + 0.08f * c.thick * taper * (0.6f + 0.4f * gradientNoise(u * 2.2f, c.cx * 0.01f, seed + 8));
+    float d = 1e9f, heaped = 1e9f, rowShade = 0;
+    for (const billow& o : c.billows) {
+      float dx = px - o.x, dy = py - o.y;
+      // its outline a string of small swells, as a cutter's gouge leaves them
+      float around = std::atan2(dy, dx);
+      float r = o.r * (1 + 0.04f * std::fabs(std::sin(around * (5 + o.r / c.thick * 4) + o.x * 0.1f)));
+      float e = std::sqrt(dx * dx + dy * dy) - r;
+      d = std::min(d, e);
+      if (!o.row) {
+        heaped = std::min(heaped, e);
+      } else if (e < 0) {
+        // (in shade where, moved up toward the light, the point would still lie inside)
+        float up = dy - 0.45f * o.r;
+        rowShade = std::max(rowShade, clamp01(0.5f + o.r - std::sqrt(dx * dx + up * up)));
+      }
     }
-    // the lobes swell from one body, never parting into separate domes
-    float taper = std::sqrt(std::max(0.0f, 1 - u * u));
-    rise = std::min(std::max(rise, 0.3f * taper * taper * taper * taper), 1.9f * taper);
-    *top = c.base - c.thick * rise;
-    *under = c.base + 0.08f * c.thick * taper * (0.6f + 0.4f * gradientNoise(u * 2.2f, c.phase, seed + 8));
-    *shadeLine = c.base - 0.3f * c.thick * taper * (0.8f + 0.4f * gradientNoise(u * 3.1f + 4, c.phase, seed + 9));
-    return rise > 0;
+    d = std::max(d, py - under);
+    *shade = rowShade * clamp01(heaped + 0.5f);
+    return d;
   };
   float topMost = cam.H, bottomMost = 0;
   for (const bank& c : banks) {
@@ -106,24 +124,16 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
     float px = c + 0.5f;
     for (int r = 0; r < b.h; r++) {
       float py = b.y0 + r + 0.5f;
-      float sdf = 1e9f, under = 0;
+      float sdf = 1e9f, shade = 0;
       for (const bank& k : banks) {
-        float top, low, line, top2 = 0, low2 = 0, line2 = 0;
-        if (!edges(k, px, &top, &low, &line)) continue;
-        // distances across the outline, taking its slope into account at the pointed ends
-        if (!edges(k, px + 1, &top2, &low2, &line2)) top2 = top, low2 = low;
-        float d = std::max((top - py) / std::sqrt(1 + (top2 - top) * (top2 - top)),
-                           (py - low) / std::sqrt(1 + (low2 - low) * (low2 - low)));
-        if (d < sdf) {
-          sdf = d;
-          under = clamp01(py - line + 0.5f);
-        }
+        float inShade = 0, d = bankAt(k, px, py, &inShade);
+        if (d < sdf) sdf = d, shade = inShade;
       }
       channels ch{};
       ch.cov = r == b.h - 1 ? 0 : clamp01(0.5f - sdf);
       ch.tau = 1;
       ch.snowWater = 1;
-      for (float& v : ch.shade) v = under;
+      for (float& v : ch.shade) v = shade;
       ch.key = 0.55f * (1 - smooth01(0.4f, 1.3f, std::fabs(sdf + 1.0f)));
       putPixel(b, static_cast<size_t>(r) * W + c, ch);
     }
