@@ -138,6 +138,10 @@ struct scene {
   float faceX = 0, faceZ = 0, faceHalf = 0, faceTop = 0;
   // the near ledges that frame the wide print, and the upright one's instead
   std::vector<ledge> ledges, upLedges;
+  // the tree on the near ledge is a dead juniper's snag, bare limbs against the sky, not a living
+  // one; and how tall it stands against the usual
+  bool snag = false;
+  float treeSize = 1;
   // the near ledges print as bare rock all over, their slabs never as patches of meadow
   bool bareLedges = false;
   // where the horizon lies in the wide set and in the upright one, as a fraction of its height

@@ -195,7 +195,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   for (size_t o = 0; o < pixels; o++) {
     float tree = trees.cover[o];
     for (int i = 0; i < 3; i++) b.img[1][o * 3 + i] = level65(blocks[i][o] * (1 - tree));
-    b.img[3][o * 3] = level65(tree > 0 ? std::max(blocks[3][o], trees.veg[o]) : blocks[3][o]);
+    b.img[3][o * 3] = level65(tree > 0 ? std::max(blocks[3][o] * (1 - trees.wood[o]), trees.veg[o]) : blocks[3][o]);
     const float treeShade[3] = {trees.shadeLeft[o], 0, trees.shadeRight[o]};
     for (int i = 0; i < 3; i++) b.img[2][o * 3 + i] = level65(mixf(std::max(shade[i][o], cracks[o]), treeShade[i], tree));
   }

@@ -590,10 +590,14 @@ scene canyonScene(motif kind, uint32_t seed) {
       s.scrubBelow = 88;
       s.sculpted = true;  // the near slickrock in ledges
       s.humps = 46;
+      // the tree on the ledge low, against the valley rather than in the clouds' sky
+      s.treeSize = 0.7f;
       break;
     case motif::night:
       eyeAbove = 70;
       s.moonlit = true;
+      // on the ledge a dead juniper's snag, its bare limbs black against the stars
+      s.snag = true;
       // the night's palette prints the high light's shade channel alone: the moon's
       s.onlyLight = 1;
       s.sculpted = true;  // the near slickrock in ledges

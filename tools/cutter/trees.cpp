@@ -142,6 +142,7 @@ struct foliage {
 struct framingTree {
   std::vector<limb> limbs;
   std::vector<foliage> masses;
+  bool bare = false;  // dead wood, no foliage: it prints in the ground's own ink, not the trees'
 };
 
 // A limb that sets out from (x, y) at angle `turn` from upright (toward +x), in `parts`
@@ -214,6 +215,39 @@ framingTree shapeJuniper(float H, float dir, uint32_t seed) {
   return t;
 }
 
+// A dead juniper's snag, weathered bare: a short, thick trunk twisting up from its split root
+// into three or four heavy limbs that wander as the wind bent them, each forking once into short
+// tines with blunt, broken ends; one limb snapped off short. Against the sky it is all outline,
+// so its limbs spread wide and unevenly, leaning out over the view (dir).
+framingTree shapeSnag(float H, float dir, uint32_t seed) {
+  framingTree t;
+  t.bare = true;
+  auto rnd = [&](int k) { return hash01(k, 23, seed); };
+  float x = 0, y = 0, turn = dir * (0.25f + 0.35f * rnd(0));
+  growLimb(t, x, y, turn, H * (0.25f + 0.1f * rnd(1)), H * 0.06f, H * 0.04f, 4, 1.0f, seed);
+  // its root splits over the rock, one strand of it peeled back and dead
+  float rx = 0, ry = 0, rt = -dir * 1.4f;
+  growLimb(t, rx, ry, rt, H * 0.18f, H * 0.04f, H * 0.012f, 2, 0.4f, seed + 1);
+  const int limbs = 3 + static_cast<int>(rnd(2) * 1.99f);
+  const int snapped = static_cast<int>(rnd(5) * limbs);
+  for (int b = 0; b < limbs; b++) {
+    float along = (b + 0.3f + 0.4f * rnd(10 + b)) / limbs;
+    float bx = x, by = y, bt = dir * mixf(-1.0f, 1.6f, along);
+    uint32_t own = seed + 100 + static_cast<uint32_t>(b) * 7;
+    float length = H * (0.35f + 0.25f * rnd(20 + b)) * (b == snapped ? 0.35f : 1.0f);
+    growLimb(t, bx, by, bt, length, H * 0.035f, H * 0.018f, 4, 1.3f, own);
+    if (b == snapped) continue;  // its end stays blunt
+    // the tines: two or three short, thin ends, none drawn to a point
+    int tines = 2 + static_cast<int>(hash01(b, 3, own) * 1.99f);
+    for (int k = 0; k < tines; k++) {
+      float tx = bx, ty = by, tt = bt + (k - 0.5f * (tines - 1)) * (0.6f + 0.3f * hash01(b, 4 + k, own));
+      growLimb(t, tx, ty, tt, length * (0.3f + 0.3f * hash01(b, 8 + k, own)), H * 0.014f, H * 0.006f, 2, 0.8f,
+               own + 3 + k);
+    }
+  }
+  return t;
+}
+
 // A fir of the high crags: a trunk standing nearly upright, tiers of drooping boughs uneven on
 // either hand, shorter toward a ragged spire; a smaller one beside it.
 framingTree shapeFirs(float H, float dir, uint32_t seed) {
@@ -281,11 +315,11 @@ void plantFramingTrees(const scene& s, const camera& cam, const layerHits& L, in
   uint32_t seed = s.seed + (l.side > 0 ? 401 : 402);
   bool upright = cam.H > cam.W;
   // each view's tree its own height
-  float H = cam.VH * (upright ? 0.24f : 0.42f) * (0.8f + 0.35f * hash01(3, 3, seed));
+  float H = cam.VH * (upright ? 0.24f : 0.42f) * (0.8f + 0.35f * hash01(3, 3, seed)) * s.treeSize;
   H = std::min(H, rootY - frameTop - 0.1f * cam.VH);  // its crown well clear of the frame's top
   if (H < 40) return;
   rootY += 0.04f * H;  // rooted in a crack below the outline, not balanced on it
-  framingTree tree = s.canyon ? shapeJuniper(H, -l.side, seed) : shapeFirs(H, -l.side, seed);
+  framingTree tree = !s.canyon ? shapeFirs(H, -l.side, seed) : s.snag ? shapeSnag(H, -l.side, seed) : shapeJuniper(H, -l.side, seed);
   float x0 = 1e9f, x1 = -1e9f, yTop = 0;
   for (const limb& b : tree.limbs) {
     x0 = std::min({x0, b.ax - b.ra, b.bx - b.rb});
@@ -314,7 +348,8 @@ void plantFramingTrees(const scene& s, const camera& cam, const layerHits& L, in
       float litDusk = clamp01(0.5f + treeDistance(tree, px - reach, py + 0.4f * reach));
       t.z[o] = std::min(t.z[o], l.zFront);
       t.cover[o] = std::max(t.cover[o], inside);
-      t.veg[o] = std::max(t.veg[o], inside);
+      std::vector<float>& mass = tree.bare ? t.wood : t.veg;
+      mass[o] = std::max(mass[o], inside);
       t.shadeLeft[o] = 1 - litDawn;
       t.shadeRight[o] = 1 - litDusk;
       t.key[o] = std::max(t.key[o], inside * clamp01(d + keyW + 0.5f));
@@ -441,7 +476,7 @@ float scrubCover(const scene& s, float x, float z, float slopeDeg) {
 
 treeMarks emptyTreeMarks(size_t pixels) {
   treeMarks t;
-  for (auto* v : {&t.veg, &t.cover, &t.shadeLeft, &t.shadeRight, &t.key}) v->assign(pixels, 0);
+  for (auto* v : {&t.veg, &t.wood, &t.cover, &t.shadeLeft, &t.shadeRight, &t.key}) v->assign(pixels, 0);
   t.z.assign(pixels, 1e9f);
   return t;
 }
@@ -456,7 +491,7 @@ int firstTreeRow(const treeMarks& t, int W) {
 // Keeps rows from .. from + rows of the marks only, as if they had been planted into those alone.
 void keepTreeRows(treeMarks& t, int W, int from, int rows) {
   const size_t skip = static_cast<size_t>(from) * W, keep = static_cast<size_t>(rows) * W;
-  for (auto* v : {&t.veg, &t.cover, &t.z, &t.shadeLeft, &t.shadeRight, &t.key}) {
+  for (auto* v : {&t.veg, &t.wood, &t.cover, &t.z, &t.shadeLeft, &t.shadeRight, &t.key}) {
     v->erase(v->begin(), v->begin() + static_cast<std::ptrdiff_t>(skip));
     v->resize(keep);
   }
