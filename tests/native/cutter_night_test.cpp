@@ -9,43 +9,63 @@
 
 namespace {
 
+// (under the moon by night; on the castle's plain under the setting sun, whose light takes the
+// blocks' lips)
 TEST(CutterNight, NearSlickrockBreaksIntoBlocksClearOfTheWash) {
-  const scene s = makeScene(motif::night);
-  ASSERT_GT(s.jointed, 0);
-  std::set<int> levels;
-  int points = 0, cracked = 0, moonlit = 0, inWash = 0;
-  for (float z = 60; z <= 240; z += 1.5f)
-    for (float x = -0.3f * z; x <= 0.3f * z; x += 1.5f) {
-      jointedRock j = jointsAt(s, x, z);
-      points++;
-      if (washAt(s, x, z) >= 1) {
-        // the sand lies level between its banks: no block or moonlit brow in it (where the
-        // wash fades in at its near end, the blocks fade out: a few centimetres at most)
-        inWash++;
-        EXPECT_LT(std::fabs(j.height), 0.05f) << x << ", " << z;
-        EXPECT_LT(j.moon, 0.02f) << x << ", " << z;
-        continue;
+  for (motif kind : {motif::night, motif::castle}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const scene s = makeScene(kind);
+    ASSERT_GT(s.jointed, 0);
+    std::set<int> levels;
+    int points = 0, cracked = 0, moonlit = 0, inWash = 0;
+    for (float z = 60; z <= 240; z += 1.5f)
+      for (float x = -0.3f * z; x <= 0.3f * z; x += 1.5f) {
+        jointedRock j = jointsAt(s, x, z);
+        points++;
+        if (washAt(s, x, z) >= 1) {
+          // the sand lies level between its banks: no block or moonlit brow in it (where the
+          // wash fades in at its near end, the blocks fade out: a few centimetres at most)
+          inWash++;
+          EXPECT_LT(std::fabs(j.height), 0.05f) << x << ", " << z;
+          EXPECT_LT(j.moon, 0.02f) << x << ", " << z;
+          continue;
+        }
+        levels.insert(static_cast<int>(std::lround(j.height / 0.9f)));
+        cracked += j.crack < 0.5f;
+        moonlit += j.moon > 0.2f;
       }
-      levels.insert(static_cast<int>(std::lround(j.height / 0.9f)));
-      cracked += j.crack < 0.5f;
-      moonlit += j.moon > 0.2f;
-    }
-  ASSERT_GT(inWash, 0) << "the wash runs out under the eye";
-  // slabs stepped on several levels, not one even floor
-  EXPECT_GE(levels.size(), 4u);
-  // the joints open as cracks, and the moon takes a few tops and brows but not the floor
-  EXPECT_GT(cracked, points / 100);
-  EXPECT_GT(moonlit, 0);
-  EXPECT_LT(moonlit, points / 8);
-  // beyond their reach the rock runs on whole
-  EXPECT_EQ(jointsAt(s, 0, s.jointed + 10).height, 0);
+    ASSERT_GT(inWash, 0) << "the wash runs out under the eye";
+    // slabs stepped on several levels, not one even floor
+    EXPECT_GE(levels.size(), 4u);
+    // the joints open as cracks, and the moon takes a few tops and brows but not the floor
+    EXPECT_GT(cracked, points / 100);
+    EXPECT_GT(moonlit, 0);
+    EXPECT_LT(moonlit, points / 8);
+    // beyond their reach the rock runs on whole
+    EXPECT_EQ(jointsAt(s, 0, s.jointed + 10).height, 0);
+  }
 }
 
 TEST(CutterNight, OtherViewsHaveNoJointedBlocks) {
-  for (motif kind : {motif::valley, motif::castle, motif::arches}) {
+  for (motif kind : {motif::valley, motif::arches}) {
     const scene s = makeScene(kind);
     for (float z = 60; z <= 400; z += 20) EXPECT_EQ(jointsAt(s, 10, z).height, 0) << static_cast<int>(kind);
   }
+}
+
+// The wash leads in from the print's foot narrowing toward the eye, not spreading across it as
+// a road: its sand near the eye about half as wide, on the whole, as a few hundred metres out.
+TEST(CutterNight, WashNarrowsTowardTheEye) {
+  const scene s = makeScene(motif::night);
+  auto sand = [&](float z0, float z1) {
+    float across = 0;
+    for (float z = z0; z < z1; z += 2)
+      for (float x = -200; x < 250; x += 0.1f) across += washAt(s, x, z) > 0.5f ? 0.1f : 0;
+    return across;
+  };
+  float nearEye = sand(110, 150), fartherOut = sand(320, 360);
+  ASSERT_GT(nearEye, 0);
+  EXPECT_LT(nearEye, 0.6f * fartherOut);
 }
 
 }  // namespace

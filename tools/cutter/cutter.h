@@ -47,6 +47,9 @@ struct plainWash {
   // between these distances it spreads over the plain in a fan of sand, widest between them, m
   // (0: nowhere)
   float fanNear = 0, fanFar = 0;
+  // nearer than this it narrows toward the eye, to under half its width at its near end, m
+  // (0: it keeps its width)
+  float narrowNear = 0;
   // its course and banks worked out once, at even steps of the logarithm of the distance from
   // its nearest point to its farthest (empty: worked out wherever asked)
   std::vector<float> places;
@@ -111,6 +114,12 @@ struct scene {
   float washGlow = 1;
   // how much more of a plain wash's sand lies in pale bars than in dim gravel (0: the usual)
   float washBars = 0;
+  // how much dimmer a plain wash's sand prints nearest the eye, where it would otherwise lie
+  // across the print's foot as a white road, with more dark gravel between its bars (0: evenly)
+  float washNearDim = 0;
+  // the castle plain's boulders of unlike sizes, a few big among many small in each group,
+  // rather than most of one size
+  bool rockSizes = false;
   // how thick sage and scrub print on the level floors (0: none), and the height under which
   // the floor lies, m
   float scrub = 0, scrubBelow = 0;
@@ -119,11 +128,14 @@ struct scene {
   // under the moon, the brow of each far wall catches the light as a pale rim
   bool moonlit = false;
   // the one light a view is ever printed under (0 dawn, 1 noon, 2 dusk), where its palette
-  // prints only that one: the shadows the others cast are then not worked out (-1: all three)
+  // prints only that one: the shadows the others cast are then not worked out, and their shade
+  // channels are left blank (-1: all three)
   int onlyLight = -1;
   // near the eye the slickrock lies broken along its joints into blocks, out to this many
   // metres (0: none): see jointsAt
   float jointed = 0;
+  // and here and there a boulder fallen from a higher bed lies on one of its blocks
+  bool jointBoulders = true;
   // the water is a river winding down a gorge, cut as it mirrors its walls and the sky (see
   // riverCourseAt) rather than in streaks over open water
   bool riverLight = false;

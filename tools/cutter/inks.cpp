@@ -219,7 +219,7 @@ void riverLight(const scene& s, float x, float z, float foot, const lights& sun,
 // in the bars a flood leaves, most of them on the inside of a bend; and along the bank whose
 // wall turns from the evening light, a dark line, broken where the bank slopes down into the
 // bed rather than standing cut.
-void plainWashInks(const scene& s, const camera& cam, float x, float z, const lights& sun, channels& ch) {
+void plainWashInks(const scene& s, const camera& cam, float x, float z, float h, const lights& sun, channels& ch) {
   washSpot at = plainWashSpot(s, x, z);
   if (at.fromLeft < -4 * z / cam.f || at.fromRight < -4 * z / cam.f) return;
   // (its sand cut with a clean edge, not the bank's soft slope)
@@ -227,14 +227,28 @@ void plainWashInks(const scene& s, const camera& cam, float x, float z, const li
   float bends = smooth01(0.006f, 0.03f, std::fabs(at.turn));
   float fromInner = at.turn > 0 ? at.fromRight : at.fromLeft;
   float nearInner = smooth01(0.6f, 0.15f, fromInner / std::max(at.fromLeft + at.fromRight, 0.1f)) * bends;
-  float lens = fbm(x / 24, z / (50 + 0.04f * z), 2, s.seed + 37) + 0.35f * nearInner - 0.05f + s.washBars;
-  float pale = smooth01(-0.01f, 0.01f, lens);
-  ch.snowWater = (0.22f + 0.5f * pale) * s.washGlow * wash;
+  // where the scene dims the sand near the eye, its bars run along the bed between its banks,
+  // long lenses with dark gravel between, and nearest the eye break into short bars across it
+  float nearUs = s.washNearDim * smooth01(280, 90, z);
+  float bed = std::max(at.fromLeft + at.fromRight, 0.1f);
+  auto lens = [&](float px, float pz, float across) {
+    float bars = s.washBars + 0.35f * nearInner - 0.05f;
+    if (s.washNearDim <= 0) return fbm(px / 24, pz / (50 + 0.04f * pz), 2, s.seed + 37) + bars;
+    float along = fbm(across / 9, pz / (45 + 0.05f * pz), 2, s.seed + 37) + bars;
+    float riffle = gradientNoise(pz / (7 + 0.04f * pz), 1.6f * across / bed, s.seed + 38) - 0.1f;
+    return mixf(along, riffle, nearUs);
+  };
+  float here = lens(x, z, at.fromLeft);
+  // each bar cut with a clean edge a pixel wide: the lens field changes slowly near the eye,
+  // where a fixed ramp would spread its edge into a soft smudge many pixels across
+  float foot = z / cam.f, rowDepth = z * foot / std::max(s.eyeH - h, 5.0f);
+  float perPixel = std::max(std::fabs(lens(x + foot, z, at.fromLeft + foot) - here), std::fabs(lens(x, z + rowDepth, at.fromLeft) - here));
+  float pale = 1 - below(here, 0, std::max(perPixel, 0.004f));
+  ch.snowWater = (0.22f + 0.5f * pale) * s.washGlow * (1 - 0.35f * nearUs) * wash;
   // the evening light, low from the side the sun has set
   const float* L = sun.dir[2];
   float sunward = (L[0] - at.run * L[2]) / (std::sqrt(1 + at.run * at.run) * std::hypot(L[0], L[2]));  // the left bank's wall
   float q = 3 * std::log(z);
-  float foot = z / cam.f;
   // a wall about as high as the bed lies deep, drawn no finer than a knife cuts
   float width = std::clamp(0.5f * s.washDepth / foot, 1.1f, 3.0f) * (0.8f + 0.4f * clamp01(0.5f + gradientNoise(2 * q, 1.9f, s.seed + 45)));
   float line = 0;
@@ -379,7 +393,7 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     // into bars of bright sand with stretches of darker gravel between them, each bar a long
     // lens laid along the flow, as the last flood left it
     float wash = s.washes.empty() ? washAt(s, x, z) : 0;
-    if (!s.washes.empty()) plainWashInks(s, cam, x, z, sun, ch);
+    if (!s.washes.empty()) plainWashInks(s, cam, x, z, h, sun, ch);
     if (wash > 0) {
       float bar = smooth01(-0.06f, -0.04f, fbm(x / 24, z / (50 + 0.04f * z), 2, s.seed + 37));
       ch.snowWater = (0.28f + 0.42f * bar) * s.washGlow * wash * (1 - ch.cliff) * (1 - ch.talus);

@@ -49,6 +49,8 @@ float forestCover(const scene& s, float x, float z, float h, float slopeDeg, flo
 // Sage and scrub on a canyon's level floors, in flat patches between the washes: the coverage of
 // its block at (x, z) (0 where a scene has none).
 float scrubCover(const scene& s, float x, float z, float slopeDeg);
+// The one flat tone the sage's bands print in, where a scene has sage (see scrubCover).
+constexpr float SAGE_TONE = 0.6f;
 
 // Ray marching (march.cpp).
 layerHits marchLayer(const scene& s, const camera& cam, float z0, float z1, bool farthest);

@@ -31,6 +31,13 @@ int bandEnd(const camera& cam, const std::vector<float>& nearerTop) {
   return std::min(end, cam.H);
 }
 
+// The sage's bands on a plain cut as one flat tone of the veg block with clean edges.
+void cutSageBands(std::vector<float>& veg, const shadeFields& f, int W, int rows, float tone) {
+  for (float& v : veg) v /= tone;
+  cutCleanShapes(veg, f.z, f.toned, W, rows, 1, 0);
+  for (float& v : veg) v *= tone;
+}
+
 band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float zA, float zB, const float tone[5],
                     int waterCode, int yEnd, const lights& sun) {
   band b;
@@ -192,12 +199,15 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
     for (int i = 0; i < 4; i++) cutCleanShapes(blocks[i], fields.z, fields.toned, W, b.h, 8, island / 2, i == 3 ? 0.3f : 0, s.seed + 77);
   else
     for (int i = 0; i < (farWalls ? 3 : 2); i++) cutCleanShapes(blocks[i], fields.z, fields.toned, W, b.h, 1, island / 4);
+  if (s.sage) cutSageBands(blocks[3], fields, W, b.h, s.scrub * SAGE_TONE);
   for (size_t o = 0; o < pixels; o++) {
     float tree = trees.cover[o];
     for (int i = 0; i < 3; i++) b.img[1][o * 3 + i] = level65(blocks[i][o] * (1 - tree));
     b.img[3][o * 3] = level65(tree > 0 ? std::max(blocks[3][o] * (1 - trees.wood[o]), trees.veg[o]) : blocks[3][o]);
     const float treeShade[3] = {trees.shadeLeft[o], 0, trees.shadeRight[o]};
-    for (int i = 0; i < 3; i++) b.img[2][o * 3 + i] = level65(mixf(std::max(shade[i][o], cracks[o]), treeShade[i], tree));
+    // (a shade channel the view's palette never prints is left blank)
+    for (int i = 0; i < 3; i++)
+      b.img[2][o * 3 + i] = s.onlyLight >= 0 && i != s.onlyLight ? 0 : level65(mixf(std::max(shade[i][o], cracks[o]), treeShade[i], tree));
   }
   if (s.canyon) cutHairlines(b, W);
   return b;

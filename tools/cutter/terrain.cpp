@@ -262,7 +262,8 @@ float washUsual(const plainWash& w, float z) {
     float mid = 0.5f * (w.fanNear + w.fanFar);
     fan = smooth01(w.fanNear, mid, z) * smooth01(w.fanFar, mid, z);
   }
-  return w.width * (3.5f + 0.006f * z) * (1 + 2 * fan);
+  float narrow = w.narrowNear > 0 ? 0.4f + 0.6f * smooth01(0.25f * w.narrowNear, w.narrowNear, z) : 1;
+  return w.width * (3.5f + 0.006f * z) * (1 + 2 * fan) * narrow;
 }
 constexpr float WASH_SPREAD = 3.4f;
 
@@ -614,9 +615,14 @@ scene canyonScene(motif kind, uint32_t seed) {
       // leads the eye in
       s.washes = {washOf({{40, 0}, {80, 6}, {130, 14}, {200, 30}, {320, 12}, {500, -35}, {800, -25}, {1300, 50},
                           {2200, 110}, {3400, 200}, {4600, 280}, {5400, 320}}, 2.3f)};
-      // its sand mostly in bright bars, a few patches of darker gravel between them
+      // narrowing toward the eye, so that it leads in from the print's foot rather than
+      // spreading across it
+      s.washes[0].narrowNear = 300;
+      // its sand mostly in bright bars, a few patches of darker gravel between them; nearest
+      // the eye dimmer, broken into bars across dark gravel
       s.washGlow = 1.3f;
       s.washBars = 0.1f;
+      s.washNearDim = 1;
       break;
     case motif::river:
       s.water = 9;
@@ -635,6 +641,8 @@ scene canyonScene(motif kind, uint32_t seed) {
       s.scrub = 0.6f;
       s.scrubBelow = 40;
       s.sage = true;
+      // the alpenglow's palette prints the dusk's shade channel alone
+      s.onlyLight = 2;
       eyeAbove = 60;
       s.sculpted = true;  // boulders on the plain below the eye
       // humps of slickrock out on the plain, none right under the eye, where one would fill
@@ -643,7 +651,14 @@ scene canyonScene(motif kind, uint32_t seed) {
       s.humpBreadth = 200;
       s.humpNear = 100;
       s.humpFar = 520;
-      // boulders gather at the feet of the swells and humps
+      // under the eye the plain's slickrock lies in slabs broken along its joints, the last
+      // light catching the lips of those that stand over their neighbours toward the sun
+      s.jointed = 180;
+      // (its boulders lie in groups at the swells' feet, not one on each block, where the low
+      // sun would whiten their tops)
+      s.jointBoulders = false;
+      // boulders gather at the feet of the swells and humps, of unlike sizes
+      s.rockSizes = true;
       fillRockFall(s);
       // a wash winds out from the butte's foot between the humps and passes below the eye at
       // the left, leading the eye in to the butte
@@ -1252,6 +1267,9 @@ float floorAt(const scene& s, float x, float z) {
       // many small, a few big, the big ones nearest the rock they fell from; none so small that
       // it would print as a dot
       float r = std::min(0.7f + 3.0f * std::pow(hash01(i, j, s.seed + 89), 4.0f) * foot + 0.003f * z, 0.5f * cellM - 0.3f);
+      // or, where the scene asks, sizes as unlike as fallen rock's: in each group a few blocks
+      // several times the size of the stones around them
+      if (s.rockSizes) r = std::min(0.45f + 2.9f * std::pow(hash01(i, j, s.seed + 89), 3.0f) * (0.5f + 0.5f * foot) + 0.002f * z, 0.5f * cellM - 0.3f);
       float room = 0.5f * cellM - r - 0.1f;
       float cx = mx + room * (2 * hash01(i, j, s.seed + 90) - 1);
       float cz = mz + room * (2 * hash01(i, j, s.seed + 91) - 1);
@@ -1313,8 +1331,9 @@ jointedRock jointsAt(const scene& s, float x, float z) {
   float sand = smooth01(0.25f, 0.45f, plainWashAt(s, x, z, 6));
   if (sand >= 1) return out;
   const uint32_t seed = s.seed + 120;
-  // where the moon stands over the ground: the noon light's way across it (see sunLights)
-  const float moonX = -0.28f, moonZ = -0.38f;
+  // where the light the view prints under stands over the ground: the moon the noon light's
+  // way across it, the setting sun the dusk's (see sunLights)
+  const float moonX = s.onlyLight == 2 ? -0.85f : -0.28f, moonZ = s.onlyLight == 2 ? -0.32f : -0.38f;
   const float alongM = 26, acrossM = 12;  // a block's length along the joints and its width, m
   float u = (0.6f * x + 0.8f * z) / alongM, v = (0.8f * x - 0.6f * z) / acrossM;
   cellPair c = nearestCells(u, v, seed);
@@ -1344,7 +1363,7 @@ jointedRock jointsAt(const scene& s, float x, float z) {
     out.moon = 0.4f * smooth01(1.15f, 1.3f, edge) * smooth01(2.5f, 2.35f, edge) * smooth01(330, 260, z);
   // a boulder on one block in five, squared off and rounded over, turned its own way; fewer
   // farther off, where they would print as dots
-  if (hash01(own, 5, seed) < 0.2f * smooth01(400, 260, z)) {
+  if (s.jointBoulders && hash01(own, 5, seed) < 0.2f * smooth01(400, 260, z)) {
     float r = 1.6f + 2.6f * hash01(own, 6, seed);
     float turn = 1.57f * hash01(own, 7, seed), ct = std::cos(turn), st = std::sin(turn);
     float bx = 0.6f * du + 0.8f * dv, bz = 0.8f * du - 0.6f * dv;  // from the block's middle, m
@@ -1380,7 +1399,9 @@ float sculptAt(const scene& s, float x, float z) {
     return beds;
   }
   if (s.kind == motif::arches) return std::max({beds, finAt(s, x, z), archFloorAt(s, x, z)});
-  return std::max(beds, floorAt(s, x, z));
+  float floor = std::max(beds, floorAt(s, x, z));
+  if (s.jointed > 0 && z <= s.jointed) floor += jointsAt(s, x, z).height;
+  return floor;
 }
 
 namespace {

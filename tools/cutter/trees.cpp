@@ -470,7 +470,9 @@ float scrubCover(const scene& s, float x, float z, float slopeDeg) {
   float patch = s.sage ? smooth01(0.08f, 0.1f, sageBands(s, x, z) + 0.08f * fbm(x / size, 2 * z / size, 2, s.seed + 81))
                        : smooth01(0.03f, 0.05f, fbm(x / size, 2 * z / size, 3, s.seed + 81));
   if (patch <= 0) return 0;
-  float thin = 0.55f + 0.45f * smooth01(300, 1500, z);
+  // (sage prints in one flat tone, its bands' edges cut clean where the layer is cut, not
+  // thinning away over the plain's rises in a wash of tint)
+  float thin = s.sage ? SAGE_TONE : 0.55f + 0.45f * smooth01(300, 1500, z);
   return s.scrub * thin * floor * patch * smooth01(12, 8, slopeDeg) * (1 - washAt(s, x, z));
 }
 
