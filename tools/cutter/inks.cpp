@@ -400,10 +400,11 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     }
     if (s.jointed > 0 && !rockNormal) {
       // the near slickrock's blocks: the moon on a boulder's top or a block's brow, and the
-      // open joints between them cut as cracks
+      // open joints between them cut as cracks, in the full shade (a tone a shade short of it
+      // printed their walls, seen face on near the eye, as patches of a tone of their own)
       jointedRock j = jointsAt(s, x, z);
       ch.snowWater = std::max(ch.snowWater, j.moon * (1 - ch.cliff));
-      ch.crack = std::max(ch.crack, 0.9f * (1 - smooth01(1.1f, 1.9f, j.crack * cam.f / z)));
+      ch.crack = std::max(ch.crack, 1 - smooth01(1.1f, 1.9f, j.crack * cam.f / z));
     }
   } else {
     float jag = 6 * fbm(x / 260, z / 260, 3, s.seed + 21);
