@@ -136,6 +136,8 @@ struct scene {
   float jointed = 0;
   // and here and there a boulder fallen from a higher bed lies on one of its blocks
   bool jointBoulders = true;
+  // its blocks stand in outcrops, groups of them, with open plain between (false: everywhere)
+  bool jointOutcrops = false;
   // the water is a river winding down a gorge, cut as it mirrors its walls and the sky (see
   // riverCourseAt) rather than in streaks over open water
   bool riverLight = false;

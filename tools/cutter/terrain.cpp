@@ -657,6 +657,8 @@ scene canyonScene(motif kind, uint32_t seed) {
       // (its boulders lie in groups at the swells' feet, not one on each block, where the low
       // sun would whiten their tops)
       s.jointBoulders = false;
+      // in outcrops, the open plain between them
+      s.jointOutcrops = true;
       // boulders gather at the feet of the swells and humps, of unlike sizes
       s.rockSizes = true;
       fillRockFall(s);
@@ -1343,7 +1345,16 @@ jointedRock jointsAt(const scene& s, float x, float z) {
   auto step = [&](int id) { return 0.9f * std::floor(4 * hash01(id, 1, seed)); };
   float du = (u - cellPointU(c.i1, c.j1, seed)) * alongM, dv = (v - cellPointV(c.i1, c.j1, seed)) * acrossM;
   float tilt = 0.07f * (hash01(own, 2, seed) - 0.5f) * du + 0.12f * (hash01(own, 3, seed) - 0.5f) * dv;
-  float ownTop = step(own) + tilt, nextTop = step(next);
+  // where the scene leaves open plain between outcrops, only the blocks whose middles lie in
+  // one stand, in groups; the rest lie buried under the plain, and a standing block breaks off
+  // at its joint with a buried one
+  auto standing = [&](int i, int j) {
+    if (!s.jointOutcrops) return true;
+    float pu = cellPointU(i, j, seed) * alongM, pv = cellPointV(i, j, seed) * acrossM;
+    return fbm((0.6f * pu + 0.8f * pv) / 70, (0.8f * pu - 0.6f * pv) / 50, 2, seed + 9) > 0;
+  };
+  if (!standing(c.i1, c.j1)) return out;
+  float ownTop = step(own) + tilt, nextTop = standing(c.i2, c.j2) ? step(next) : -0.4f;
   // at the joint the two blocks meet halfway, the higher breaking down to it over a metre
   float fade = smooth01(s.jointed, 0.75f * s.jointed, z) * smooth01(20, 45, z) * (1 - sand);
   float h = mixf(0.5f * (ownTop + nextTop), ownTop, smooth01(0, 1.0f, edge));
