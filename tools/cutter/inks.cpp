@@ -333,6 +333,9 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     slope = std::acos(ny) * DEG;  // its rock and snow follow the same forms
   }
   bedInks bed{-1, -1};  // the gorge's walls, bed by bed
+  // far off, a bed's edge would follow every cell of the ground's grid in a row of teeth: the
+  // far walls print by their slope alone
+  const float nearBeds = smooth01(4000, 3000, z);
   if (s.canyon && !rockNormal && !wet) {
     // canyon walls are shaded by their whole form, not bed by bed: the steps of the beds
     // would cut the shade into sawteeth
@@ -347,13 +350,14 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
       float n = std::sqrt(gx * gx + gz * gz + 1);
       nx = gx / n, ny = 1 / n, nz = gz / n;
     }
-    if (s.bedLight) {
+    if (s.bedLight && nearBeds > 0) {
       // each bed turns the light its own way: the form's fall, steepened on a face and laid
       // level on a bench, so that faces, benches and slopes print as bands of their own tone
       bed = gorgeBedInks(s, x, z, foot);
       float rise = std::clamp(gorgeRise(s, x, z, foot), 0.0f, 6.0f);
       // (the rubble's cones lie on a soft bed's slope in its tone, not as blots of shade)
       if (bed.talus >= 1) rise = 1;
+      rise = mixf(1, rise, nearBeds);
       float gx = -rise * nx / ny, gz = -rise * nz / ny;
       float n = std::sqrt(gx * gx + gz * gz + 1);
       nx = -gx / n, ny = 1 / n, nz = -gz / n;
@@ -382,8 +386,8 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     ch.talus = smooth01(16, 24, slope + jag) * (1 - ch.cliff);
     if (bed.cliff >= 0) {
       float rock = ch.cliff + ch.talus;
-      ch.cliff = rock * bed.cliff;
-      ch.talus = rock * bed.talus;
+      ch.cliff = mixf(ch.cliff, rock * bed.cliff, nearBeds);
+      ch.talus = mixf(ch.talus, rock * bed.talus, nearBeds);
     }
     // (where the walls take the light bed by bed, the beds' own lines run only across faces:
     // on the slopes they would read as contour lines)
