@@ -248,9 +248,9 @@ riverCourse riverCourseAt(float z);
 float gorgeButtress(const scene& s, float z, int side);
 float gorgeRise(const scene& s, float x, float z, float foot);
 // Which of the cliff and talus blocks a gorge's rock prints in at (x, z), each 0 to 1 (both
-// below 0: not in the gorge's walls).
+// below 0: not in the gorge's walls), and how steeply its beds rise there (see gorgeRise).
 struct bedInks {
-  float cliff, talus;
+  float cliff, talus, rise;
 };
 bedInks gorgeBedInks(const scene& s, float x, float z, float foot);
 // coarseGroundAt where that might reach `least` or higher; where it surely stands lower, a height

@@ -332,7 +332,7 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     normalOf([&](float px, float pz) { return coarseGroundAt(s, px, pz); }, x, z, std::max({e, 40.0f, 0.035f * z}), nx, ny, nz);
     slope = std::acos(ny) * DEG;  // its rock and snow follow the same forms
   }
-  bedInks bed{-1, -1};  // the gorge's walls, bed by bed
+  bedInks bed{-1, -1, 1};  // the gorge's walls, bed by bed
   // far off, a bed's edge would follow every cell of the ground's grid in a row of teeth: the
   // far walls print by their slope alone
   const float nearBeds = smooth01(4000, 3000, z);
@@ -354,9 +354,8 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
       // each bed turns the light its own way: the form's fall, steepened on a face and laid
       // level on a bench, so that faces, benches and slopes print as bands of their own tone
       bed = gorgeBedInks(s, x, z, foot);
-      float rise = std::clamp(gorgeRise(s, x, z, foot), 0.0f, 6.0f);
       // (the rubble's cones lie on a soft bed's slope in its tone, not as blots of shade)
-      if (bed.talus >= 1) rise = 1;
+      float rise = bed.talus >= 1 ? 1 : std::clamp(bed.rise, 0.0f, 6.0f);
       rise = mixf(1, rise, nearBeds);
       float gx = -rise * nx / ny, gz = -rise * nz / ny;
       float n = std::sqrt(gx * gx + gz * gz + 1);

@@ -1784,7 +1784,7 @@ float gorgeRise(const scene& s, float x, float z, float foot) {
 // Where a bench narrows to nothing, the face runs on up.
 bedInks gorgeBedInks(const scene& s, float x, float z, float foot) {
   float raw = sampleField(s.ground, x, z);
-  if (raw <= 0 || raw >= s.column) return {-1, -1};
+  if (raw <= 0 || raw >= s.column) return {-1, -1, 1};
   float u = raw / s.column, from = 0;
   weathers how = weathers::slope;
   for (const unit& b : GOOSENECK_COLUMN) {
@@ -1792,12 +1792,13 @@ bedInks gorgeBedInks(const scene& s, float x, float z, float foot) {
     if (u < from + b.share) break;
     from += b.share;
   }
-  if (how == weathers::gorge) return {1, 0};
   // (a ledgy unit's steps, seen from the rim, are too fine to cut one by one)
-  if (how == weathers::slope || how == weathers::ledges) return {0, 1};
+  if (how == weathers::slope || how == weathers::ledges) return {0, 1, 1};
+  float rise = gorgeRise(s, x, z, foot);
+  if (how == weathers::gorge) return {1, 0, rise};
   // the rubble banked against a face's foot in the talus block
   float banked = gorgeBeds(s, x, z, raw) - gorgeBeds(s, x, z, raw, false);
   float talus = smooth01(0.3f, 1.0f, banked);
-  float face = smooth01(0.55f, 0.75f, gorgeRise(s, x, z, foot)) * (1 - talus);
-  return {face, talus};
+  float face = smooth01(0.55f, 0.75f, rise) * (1 - talus);
+  return {face, talus, rise};
 }
