@@ -23,10 +23,6 @@ struct hourInks {
   const char* paper;
   const char* shade[5];
   const char* key[5];
-  // high country's key at this hour where it differs (empty: the same), where the rock's (a
-  // warm red through the middle distance at noon, for the canyon's sandstone) would print as a
-  // maroon line along a forested ridge
-  const char* alpineKey[5];
 };
 
 // What both families share at each hour; ramps run farthest colour first.
@@ -34,20 +30,19 @@ const hourInks sharedInks[4] = {
     {"dawn", {"#A8BBC7", "#E3E1CC", "#F8E0B2", "#F3B27C"}, {0, .3, .62, .82},
      "#F3DFC8", "#ABADCD", "#8FA6A8", "#F8DBAE", .6, "#140F22", "#140F22", .55, "dawn", 0, "#F5E6C6",
      {"#7A7EA6", "#5A5E88", "#4E4A70", "#3A3050", "#161022"},
-     {"#5E6090", "#44466E", "#3E2E50", "#221A36", "#0E0A18"}, {}},
+     {"#5E6090", "#44466E", "#3E2E50", "#221A36", "#0E0A18"}},
     {"midday", {"#A9C0C8", "#DDE4DA", "#F4EDDD", "#EDD9CF"}, {0, .3, .62, .82},
      "#F8F3E9", "#B9C8DF", "#6E9C8C", "#F4EDDD", .45, "#1C1822", "#141C1A", .5, "noon", 0, "#F4EDDD",
      {"#6F88AE", "#4F6185", "#6C5A7E", "#523A52", "#1E1A26"},
-     {"#8E7A90", "#6E6078", "#A8545A", "#5A2C38", "#141018"},
-     {"#7E8496", "#5E667A", "#4A5262", "#2C3240", "#141018"}},
+     {"#8E7A90", "#6E6078", "#A8545A", "#5A2C38", "#141018"}},
     {"alpenglow", {"#A9A5C4", "#F3DCCF", "#F5BCA6", "#A7ABC8"}, {0, .3, .62, .82},
      "#FFF1E4", "#BDBBDD", "#7FA08E", "#F5C4B2", .5, "#1E1026", "#1E1026", .55, "dusk", 0, "#F8E4D4",
      {"#9D97C4", "#746C9F", "#6A4F86", "#4E3156", "#1E1228"},
-     {"#C0606C", "#9A4458", "#7A2F3A", "#4A1C2C", "#160C1A"}, {}},
+     {"#C0606C", "#9A4458", "#7A2F3A", "#4A1C2C", "#160C1A"}},
     {"night", {"#0D1830", "#162645", "#22375C", "#3D577C"}, {0, .34, .64, .82},
      "#CFDBEB", "#7E93B9", "#35507A", "#4A6590", .4, "#06070F", "#06070F", .55, "noon", 1, "#3A5378",
      {"#2B3D63", "#1E2B4A", "#18203A", "#141830", "#0A0A16"},
-     {"#1A2743", "#131C33", "#0E1426", "#0A0E1C", "#05060C"}, {}},
+     {"#1A2743", "#131C33", "#0E1426", "#0A0E1C", "#05060C"}},
 };
 
 struct familyRamps {
@@ -108,7 +103,7 @@ Json palette(const hourInks& s, const familyRamps& r, bool alpine) {
   p["cliff"] = ramp(r.cliff);
   p["shade"] = ramp(s.shade);
   p["veg"] = ramp(r.veg);
-  p["key"] = ramp(alpine && s.alpineKey[0] ? s.alpineKey : s.key);
+  p["key"] = ramp(s.key);
   p["snow"] = s.snow;
   p["snowshade"] = s.snowshade;
   p["water"] = s.water;
