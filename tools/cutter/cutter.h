@@ -246,9 +246,9 @@ riverCourse riverCourseAt(float z);
 // How far the gorge's wall on one side (0 the left, 1 the right) stands out of its even curve
 // at distance z, as a buttress (above 0) or a recess, m.
 float gorgeButtress(const scene& s, float z, int side);
-float gorgeRise(const scene& s, float x, float z, float foot);
 // Which of the cliff and talus blocks a gorge's rock prints in at (x, z), each 0 to 1 (both
-// below 0: not in the gorge's walls), and how steeply its beds rise there (see gorgeRise).
+// below 0: not in the gorge's walls), and how steeply its beds rise there against the large
+// form (about 0 on a hard bed's bench, 1 on a soft bed's slope, several on a hard bed's face).
 struct bedInks {
   float cliff, talus, rise;
 };

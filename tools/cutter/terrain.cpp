@@ -1268,10 +1268,11 @@ float floorAt(const scene& s, float x, float z) {
     if (pick < most * foot * smooth01(ROCKS_FAR, 250, z)) {
       // many small, a few big, the big ones nearest the rock they fell from; none so small that
       // it would print as a dot
-      float r = std::min(0.7f + 3.0f * std::pow(hash01(i, j, s.seed + 89), 4.0f) * foot + 0.003f * z, 0.5f * cellM - 0.3f);
-      // or, where the scene asks, sizes as unlike as fallen rock's: in each group a few blocks
-      // several times the size of the stones around them
-      if (s.rockSizes) r = std::min(0.45f + 2.9f * std::pow(hash01(i, j, s.seed + 89), 3.0f) * (0.5f + 0.5f * foot) + 0.002f * z, 0.5f * cellM - 0.3f);
+      // (or, where the scene asks, sizes as unlike as fallen rock's: in each group a few blocks
+      // several times the size of the stones around them)
+      float grown = s.rockSizes ? 0.45f + 2.9f * std::pow(hash01(i, j, s.seed + 89), 3.0f) * (0.5f + 0.5f * foot) + 0.002f * z
+                                : 0.7f + 3.0f * std::pow(hash01(i, j, s.seed + 89), 4.0f) * foot + 0.003f * z;
+      float r = std::min(grown, 0.5f * cellM - 0.3f);
       float room = 0.5f * cellM - r - 0.1f;
       float cx = mx + room * (2 * hash01(i, j, s.seed + 90) - 1);
       float cz = mz + room * (2 * hash01(i, j, s.seed + 91) - 1);
@@ -1769,14 +1770,18 @@ float gorgeButtress(const scene& s, float z, int side) {
   return buttressAt(z, side, s.seed) * smooth01(500, 1300, z);
 }
 
-// How steeply the gorge's beds rise against its large form at (x, z): about 0 on a hard bed's
-// bench, 1 on a soft bed's slope, which lies as the form does, and several times that on a hard
-// bed's face. Measured over a few metres of the form's height, no finer than the pixel's foot.
-float gorgeRise(const scene& s, float x, float z, float foot) {
-  float raw = sampleField(s.ground, x, z);
+namespace {
+
+// How steeply the gorge's beds rise against its large form at (x, z), raw its height there:
+// about 0 on a hard bed's bench, 1 on a soft bed's slope, which lies as the form does, and
+// several times that on a hard bed's face. Measured over a few metres of the form's height, no
+// finer than the pixel's foot.
+float gorgeRise(const scene& s, float x, float z, float raw, float foot) {
   float d = std::max(1.5f, 1.5f * foot);
   return (gorgeBeds(s, x, z, raw + d) - gorgeBeds(s, x, z, raw - d)) / (2 * d);
 }
+
+}  // namespace
 
 // The gorge's walls inked bed by bed, as a cutter gives each its own flat tone: a hard bed's
 // face in the cliff block and its bench left pale, so that it stands as a pale ledge over a
@@ -1794,7 +1799,7 @@ bedInks gorgeBedInks(const scene& s, float x, float z, float foot) {
   }
   // (a ledgy unit's steps, seen from the rim, are too fine to cut one by one)
   if (how == weathers::slope || how == weathers::ledges) return {0, 1, 1};
-  float rise = gorgeRise(s, x, z, foot);
+  float rise = gorgeRise(s, x, z, raw, foot);
   if (how == weathers::gorge) return {1, 0, rise};
   // the rubble banked against a face's foot in the talus block
   float banked = gorgeBeds(s, x, z, raw) - gorgeBeds(s, x, z, raw, false);
