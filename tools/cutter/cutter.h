@@ -79,9 +79,15 @@ struct scene {
   // firs near the eye gather in groves about this many metres across, with meadow between
   // (0: scattered evenly), and stand up to this many times taller there than far off
   float groves = 0, nearFirs = 1;
+  // the firs stand in groves each of its own age, younger along their edges, of several forms
+  // (spires, broken tops), and farther off only in the groves, none scattered over the meadow
+  bool firForms = false;
   // the steepest slope, in degrees, on which the forest still stands as a mass (past it the ground
   // lies open), and how far its meadows shrink (0: the usual; below 0, fewer and smaller)
   float forestSteep = 34, forestGaps = 0;
+  // the near ground prints in a few flat tones of the meadow, stepped by distance along edges
+  // that wander with the ground (see meadowPlace), not in a ramp graded over every metre
+  bool meadowBands = false;
   // the ground's key lines are hidden where a tree stands over them (the firs of high country
   // stand in front of the crest and crag outlines they are planted by)
   bool treesHideKeys = false;

@@ -562,6 +562,35 @@ void cutShadeTones(shadeFields& f, int W, int rows, int simplify, int minArea, s
   }
 }
 
+namespace {
+
+// Nearer than this, m, the meadow prints in flat tones; farther, its distance grades as it was
+constexpr float MEADOW_FAR = 3400;
+// How far the tones' edges wander, in the logarithm of the distance either way, and the breadth
+// of the ground's swells they wander with, m
+constexpr float MEADOW_WANDER = 0.35f;
+constexpr float MEADOW_SWELLS = 700;
+
+}  // namespace
+
+float meadowPlace(const scene& s, float x, float z) {
+  return std::log(z) + MEADOW_WANDER * fbm(x / MEADOW_SWELLS, z / MEADOW_SWELLS, 3, s.seed + 91);
+}
+
+void cutMeadowTones(std::vector<float>& tau, const std::vector<float>& place, const std::vector<float>& z,
+                    const std::vector<uint8_t>& use, int W, int rows, float zNear, float zFar, float tauLow,
+                    float tauHigh) {
+  const float edge = 0.5f * (std::log(zNear) + std::log(zFar)), far = std::log(MEADOW_FAR);
+  for (int y = 0; y < rows; y++)
+    for (int x = 0; x < W; x++) {
+      size_t k = static_cast<size_t>(y) * W + x;
+      if (!use[k]) continue;
+      float perPixel = changePerPixel(place, z, W, rows, x, y);
+      float flat = mixf(tauLow, tauHigh, 1 - below(place[k], edge, perPixel));
+      tau[k] = mixf(flat, tau[k], 1 - below(place[k], far, perPixel));
+    }
+}
+
 // A block's coverage simplified into clean shapes, as a cutter draws a snowfield or a cliff
 // band: softened over radius r on each surface, patches under minArea pixels filled, then cut
 // again at its middle with an edge antialiased over one pixel; a forest's top edge (tips above

@@ -82,6 +82,18 @@ struct shadeFields {
   std::vector<uint8_t> toned;
 };
 void cutShadeTones(shadeFields& f, int W, int rows, int simplify, int minArea, std::vector<float> shade[3]);
+// Where the meadow's flat tones lie: a place along the ground, growing with distance, whose
+// steps are the tones' edges; it wanders with the ground, so that the edges do too.
+float meadowPlace(const scene& s, float x, float z);
+// The meadow's distance in flat tones, as a cutter gives each layer of hills two: over the
+// pixels marked in use, the layer's nearest tau (tauLow) nearer than the middle of its distances
+// zNear .. zFar, its farthest (tauHigh) beyond, the edge between them wandering with the
+// ground (meadowPlace) and antialiased over one pixel. So the tones of neighbouring layers meet
+// alike over their crests, and no layer prints a tone outside its own range. Past the meadow's
+// far edge tau is left as it was.
+void cutMeadowTones(std::vector<float>& tau, const std::vector<float>& place, const std::vector<float>& z,
+                    const std::vector<uint8_t>& use, int W, int rows, float zNear, float zFar, float tauLow,
+                    float tauHigh);
 void cutCleanShapes(std::vector<float>& f, const std::vector<float>& z, const std::vector<uint8_t>& use, int W,
                     int rows, int r, int minArea, float tips = 0, uint32_t seed = 0);
 

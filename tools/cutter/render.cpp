@@ -86,6 +86,14 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   fields.toned.assign(pixels, 0);
   std::vector<float> blocks[4];  // cliff, talus, snow or water, forest: before the trees stand over them
   for (auto& v : blocks) v.assign(pixels, 0);
+  // the ground's own tau and its place among the meadow's tones, where it prints in them
+  std::vector<float> meadowTau, meadowAt;
+  std::vector<uint8_t> inMeadow;
+  if (s.meadowBands) {
+    meadowTau.assign(pixels, 0);
+    meadowAt.assign(pixels, 0);
+    inMeadow.assign(pixels, 0);
+  }
   for (int c = 0; c < W; c++) {
     // rows above the ground repeat the top ground row, so that filtering at the outline
     // blends like with like
@@ -96,6 +104,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
         break;
       }
     channels cached{};
+    float cachedPlace = 0;
     int cachedRow = -1, lastFilled = firstFilled;
     for (int r = b.y0; r < yEnd; r++) {
       size_t o = static_cast<size_t>(r - b.y0) * W + c;
@@ -118,6 +127,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
           // a near ledge's rock prints at its one distance, in flat tones
           float toneZ = L.ledgeZ[k] > 0 ? L.ledgeZ[k] : z;
           cached.tau = std::clamp(tauOf(std::max(toneZ, tone[0]), tone), tauLow, tauHigh);
+          if (s.meadowBands) cachedPlace = L.ledgeZ[k] > 0 || isRock ? -1 : meadowPlace(s, L.x[k], z);
           if (!L.wet[k]) {
             float treePx = 15 * cam.f / z;
             // forest too small to plant tree by tree is a mass whose edge follows the large
@@ -172,6 +182,11 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
         if (src < 0 || r < firstFilled || trees.z[o] < fields.z[o])
           ch.tau = std::clamp(tauOf(std::max(trees.z[o], tone[0]), tone), tauLow, tauHigh);
       }
+      if (s.meadowBands && src >= 0 && cachedPlace >= 0 && !(tree > 0 && ch.tau != cached.tau)) {
+        inMeadow[o] = 1;
+        meadowAt[o] = cachedPlace;
+        meadowTau[o] = ch.tau;
+      }
       ch.cov = cov;
       // a tree standing over an outline hides it, where the scene asks for that; the ground's
       // own lines (a wash's cut bank) always
@@ -200,6 +215,11 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   else
     for (int i = 0; i < (farWalls ? 3 : 2); i++) cutCleanShapes(blocks[i], fields.z, fields.toned, W, b.h, 1, island / 4);
   if (s.sage) cutSageBands(blocks[3], fields, W, b.h, s.scrub * SAGE_TONE);
+  if (s.meadowBands) {
+    cutMeadowTones(meadowTau, meadowAt, fields.z, inMeadow, W, b.h, std::max(zA, tone[0]), zB, tauLow, tauHigh);
+    for (size_t o = 0; o < pixels; o++)
+      if (inMeadow[o]) b.img[0][o * 3 + 1] = static_cast<uint8_t>(std::lround(clamp01(meadowTau[o]) * 255));
+  }
   for (size_t o = 0; o < pixels; o++) {
     float tree = trees.cover[o];
     for (int i = 0; i < 3; i++) b.img[1][o * 3 + i] = level65(blocks[i][o] * (1 - tree));

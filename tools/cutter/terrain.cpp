@@ -203,6 +203,10 @@ scene alpineScene(motif kind, uint32_t seed) {
     // the forest below the face opens into meadow in groves, old firs standing tall near the eye
     s.groves = 160;
     s.nearFirs = 2.8f;
+    // its meadow in a few flat tones, from the near ground to the far slopes, its firs in groves
+    // of their own ages and forms with open meadow between
+    s.meadowBands = true;
+    s.firForms = true;
   }
   if (kind == motif::high) {
     // the basin's forest clothes its ridges whole up to the treeline, a few large meadows in it:

@@ -11,6 +11,17 @@ namespace {
 constexpr float JUNIPER_MOST = 140;  // tallest a juniper may stand in block pixels, at the eye's feet
 constexpr float JUNIPER_LEAST = 20;  // and the least, farther away
 constexpr float SAGE_LEAST = 13;     // a sage clump's least, in the same measure: smaller, a row of dots
+// Firs of many forms (see scene::firForms): the share of spires and of broken tops among them,
+// how narrow a spire stands and how much of a broken top is gone, as fractions
+constexpr float SPIRE_SHARE = 0.3f, BROKEN_SHARE = 0.14f;
+constexpr float SPIRE_WIDTH = 0.68f, BROKEN_OFF = 0.22f;
+// a grove's firs grow to their grove's own age: the breadth of the ground over which the age
+// changes, m, and the least and most height against the usual
+constexpr float GROVE_AGES = 420, YOUNGEST_GROVE = 0.5f, OLDEST_GROVE = 1.5f;
+// and along a grove's edge they stand younger than in its heart: the least height there
+constexpr float GROVE_EDGE = 0.6f;
+// from this distance to the next, m, a fir out in the meadow, away from its grove, thins away
+constexpr float LONE_NEAR = 1200, LONE_FAR = 2600;
 
 // Where firs near the eye gather: 1 in a grove, 0 in the meadow between, the groves the
 // smaller and the meadows the wider the nearer, so that the forest opens toward the eye in
@@ -35,6 +46,7 @@ struct treeShape {
   bool juniper;
   float hpx, half;
   int tiers;                 // a fir's tiers; 0 for a plain spire
+  float broken;              // the fraction of a fir's height snapped off its top, a dead spike left (0: whole)
   float left[6], right[6];   // a fir's tier widths on either hand, as fractions
   int lumps;                 // a juniper's lumps of foliage
   float lx[4], ly[4], lr[4]; // their middles (x in halves, y in heights) and radii (in halves)
@@ -42,13 +54,19 @@ struct treeShape {
   bool trunk;                // whether its lumps stand on a trunk
 };
 
-treeShape shapeTree(bool juniper, float hpx, float half, uint32_t seed) {
+treeShape shapeTree(bool juniper, float hpx, float half, uint32_t seed, bool forms = false) {
   treeShape t{};
   t.juniper = juniper;
   t.hpx = hpx;
   t.half = half;
   auto rnd = [&](int k) { return hash01(k, 0, seed); };
   if (!juniper) {
+    if (forms && hpx >= 14) {
+      // a narrow spire, or an old fir whose top the wind snapped, among the full crowns
+      float form = rnd(60);
+      if (form < SPIRE_SHARE) t.half *= SPIRE_WIDTH;
+      else if (form < SPIRE_SHARE + BROKEN_SHARE) t.broken = BROKEN_OFF * (0.6f + 0.8f * rnd(61));
+    }
     t.tiers = hpx < 14 ? 0 : (hpx < 30 ? 3 : (hpx < 70 ? 4 : 6));
     for (int k = 0; k < 6; k++) {
       t.left[k] = 0.8f + 0.35f * rnd(k);
@@ -99,6 +117,12 @@ float treeCover(const treeShape& t, float dx, float v) {
                                       clamp01((crownFoot + 0.15f - v) * hpx + 0.5f)
                                 : 0;
     float c = (v - crownFoot) / (1 - crownFoot);
+    if (t.broken > 0 && v > 1 - t.broken) {
+      // above the break only the dead spike of its leader, bare and thin
+      float spike = clamp01(std::max(0.6f, 0.02f * hpx) * (1 - c) - std::fabs(dx) + 0.5f) *
+                    clamp01((1 - 0.4f * t.broken - v) * hpx + 0.5f);
+      return std::max(trunk, spike);
+    }
     if (c < 0) return trunk;
     float w;
     if (t.tiers == 0) {
@@ -386,7 +410,7 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
       float gx = groundAt(s, tx + 3, tz, foot) - groundAt(s, tx - 3, tz, foot);
       float gz = groundAt(s, tx, tz + 3, foot) - groundAt(s, tx, tz - 3, foot);
       float slope = std::atan(std::sqrt(gx * gx + gz * gz) / 6) * DEG;
-      float density;
+      float density, grove = 1;
       if (s.canyon) {
         // where boulders lie, junipers grow among them a little thicker
         float patch = s.sculpted ? smooth01(-0.3f, 0.1f, fbm(tx / 300, tz / 300, 2, s.seed + 5))
@@ -399,13 +423,20 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
         float line = s.treeline + 120 * fbm(tx / 600, tz / 600, 3, s.seed + 4);
         // (the firs stand a little steeper than the forest's mass is drawn, and open into the
         // same meadows)
+        float gaps = fbm(tx / 500, tz / 500, 3, s.seed + 6);
         density = smooth01(line + 20, line - 60, th) * smooth01(s.forestSteep + 12, s.forestSteep + 4, slope) *
-                  smooth01(-0.25f + s.forestGaps, 0.05f + s.forestGaps, fbm(tx / 500, tz / 500, 3, s.seed + 6));
+                  smooth01(-0.25f + s.forestGaps, 0.05f + s.forestGaps, gaps);
         // where the eye stands the forest opens into a meadow: a few firs at full size, the
         // lit ground between them
         density *= mixf(0.16f, 1, smooth01(500, 1600, tz));
         // where groves gather near the eye, their firs stand close in them
-        if (s.groves > 0) density = std::min(1.0f, density * groveAt(s, tx, tz) * mixf(4.5f, 1, smooth01(500, 1600, tz)));
+        if (s.groves > 0) {
+          grove = groveAt(s, tx, tz);
+          density = std::min(1.0f, density * grove * mixf(4.5f, 1, smooth01(500, 1600, tz)));
+        }
+        // out in the meadow, away from the forest's masses, the farther firs thin away: far off
+        // a fir stands in a grove or at its edge, never scattered over the meadow as a carpet
+        if (s.firForms) density *= mixf(1, smooth01(-0.12f, 0.12f, gaps), smooth01(LONE_NEAR, LONE_FAR, tz));
       }
       float sx = cam.vpx + cam.f * (tx - s.eyeX) / tz;
       float base = rowOf(s, cam, th, tz) + 1;
@@ -421,10 +452,14 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
       float grown = hash01(i, j, s.seed + 74);
       float height = tall * (0.5f + 0.75f * grown + 0.45f * grown * grown * grown);
       if (!s.canyon) height *= mixf(s.nearFirs, 1, smooth01(300, 2000, tz));
+      // each grove of its own age, its young firs along its edge
+      if (s.firForms)
+        height *= mixf(YOUNGEST_GROVE, OLDEST_GROVE, smooth01(-0.35f, 0.35f, fbm(tx / GROVE_AGES, tz / GROVE_AGES, 2, s.seed + 93))) *
+                  mixf(GROVE_EDGE, 1, grove);
       float hpx = height * cam.f / tz;
       float half = hpx * (s.canyon ? 0.55f : 0.26f);
       if (s.sage) hpx *= 0.4f, half = hpx * (1.1f + 0.6f * hash01(i, j, s.seed + 76));
-      treeShape shape = s.sage ? shapeSage(hpx, half, hashInts(i, j, s.seed + 75)) : shapeTree(s.canyon, hpx, half, hashInts(i, j, s.seed + 75));
+      treeShape shape = s.sage ? shapeSage(hpx, half, hashInts(i, j, s.seed + 75)) : shapeTree(s.canyon, hpx, half, hashInts(i, j, s.seed + 75), s.firForms);
       int xa = std::max(0, static_cast<int>(sx - half - 2)), xb = std::min(W - 1, static_cast<int>(sx + half + 2));
       int ya = std::max(y0, static_cast<int>(base - hpx - 2)), yb = std::min(y0 + rows - 1, static_cast<int>(base + 1));
       for (int y = ya; y <= yb; y++)
