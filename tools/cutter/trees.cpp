@@ -20,8 +20,11 @@ constexpr float SPIRE_WIDTH = 0.68f, BROKEN_OFF = 0.22f;
 constexpr float GROVE_AGES = 420, YOUNGEST_GROVE = 0.5f, OLDEST_GROVE = 1.5f;
 // and along a grove's edge they stand younger than in its heart: the least height there
 constexpr float GROVE_EDGE = 0.6f;
-// from this distance to the next, m, a fir out in the meadow, away from its grove, thins away
-constexpr float LONE_NEAR = 1200, LONE_FAR = 2600;
+// from this distance to the next, m, a fir out in the meadow, away from its grove, thins away;
+// past it firs stand only in the forest's masses and along their edges, where the field of the
+// forest's gaps lies between these values (the masses' edges lie about 0.12)
+constexpr float LONE_NEAR = 700, LONE_FAR = 1800;
+constexpr float FRINGE_FROM = 0.0f, FRINGE_TO = 0.1f;
 
 // Where firs near the eye gather: 1 in a grove, 0 in the meadow between, the groves the
 // smaller and the meadows the wider the nearer, so that the forest opens toward the eye in
@@ -436,7 +439,7 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
         }
         // out in the meadow, away from the forest's masses, the farther firs thin away: far off
         // a fir stands in a grove or at its edge, never scattered over the meadow as a carpet
-        if (s.firForms) density *= mixf(1, smooth01(-0.12f, 0.12f, gaps), smooth01(LONE_NEAR, LONE_FAR, tz));
+        if (s.firForms) density *= mixf(1, smooth01(FRINGE_FROM, FRINGE_TO, gaps), smooth01(LONE_NEAR, LONE_FAR, tz));
       }
       float sx = cam.vpx + cam.f * (tx - s.eyeX) / tz;
       float base = rowOf(s, cam, th, tz) + 1;
