@@ -19,6 +19,17 @@ constexpr float ARCH_SWELL = 14;        // m: the highest slickrock swell among 
 constexpr float CRACKS_END = 200;       // m: the slickrock's joint cracks reach no farther
 constexpr float FLARE_MOST = 12;        // m: the highest a fin's foot flares
 constexpr float FLARE_WIDTH = 0.7f;     // how far out it flares, for each metre of its height
+constexpr float ARCH_CROWN = 0.55f;     // an arch's crown, against the height left over its opening
+constexpr float ARCH_BUTTRESS = 0.22f;  // how much wider an arch's legs stand at their feet
+constexpr float ARCH_SQUARE = 2.4f;    // an arch's outline: 2 an ellipse, the more the squarer its shoulders
+constexpr float ARCH_FACET = 20;        // m along an arch's span from one facet of its face to the next
+constexpr float ARCH_CHAMFER = 0.3f;    // the chamfer along an arch's edges, of its thickness
+constexpr float FIN_HUMPS = 0.12f;      // how far a fin's top rises and falls along it, of its height
+constexpr float FIN_NOTCHED = 0.4f;     // the share of blades with a notch worn into their top
+constexpr float FIN_PINNACLES = 0.05f;  // the share of blades, in rows not low, standing as pinnacles
+constexpr float FIN_GROUP_ACROSS = 260; // m: the scale of the fins' groups across the view
+constexpr float FIN_GROUP_DEPTH = 700;  // m: and in depth
+constexpr float FIN_GROUPS_SHARE = 0.05f;  // the more, the more of the ground the groups cover
 
 float cell(const field& g, int i, int j) {
   i = std::clamp(i, 0, g.n - 1);
@@ -1068,13 +1079,45 @@ float archClearing(const scene& s, float x, float z) {
 
 float finRowAlong(float x, float z) { return -0.6f * x + 0.8f * z; }
 
-// The fins: walls of sandstone in rows between the joints that cut the rock, each row of its
-// own build (most middling, some low and stubby, a few tall and slender) and broken along its
-// length at cross joints into blades. Each blade is a loaf: rounded ends in plan, near sheer
-// sides flaring at their foot and a rounded top, so that its faces turn through the light at
-// its shoulders, foot and ends rather than standing as flat screens; a joint is a cleft between
-// two blades' rounded ends, down to where the rock runs on whole beneath it. The rows swing
-// slowly across the ground, so that some fins show their sides and others their ends.
+namespace {
+
+// The line of a blade's top along its length, as a share of its height, at `t` (-1 at one end,
+// 1 at the other) of a blade `length` m long: rounded humps and saddles weathered along it, a
+// notch worn down into it here and there, and each end its own way: tapering down in a rounded
+// nose, breaking off in two or three steps, or standing sheer. Never the flat top of a slab.
+float bladeProfile(uint32_t seed, int bk, float t, float length) {
+  float humpM = 12 + 18 * hash01(bk, 23, seed);  // m from one hump to the next
+  float top = 1 + FIN_HUMPS * gradientNoise(0.5f * t * length / humpM, bk * 0.37f, seed + 5);
+  if (hash01(bk, 24, seed) < FIN_NOTCHED) {
+    float at = 1.2f * hash01(bk, 25, seed) - 0.6f, half = (3 + 5 * hash01(bk, 26, seed)) * 2 / length;
+    float q = (t - at) / half;
+    if (std::fabs(q) < 1) top -= (0.15f + 0.3f * hash01(bk, 27, seed)) * (1 - q * q) * (1 - q * q);
+  }
+  for (int side = 0; side < 2; side++) {
+    float fromEnd = 1 + (side == 0 ? t : -t);  // 0 at this end, 2 at the other
+    float how = hash01(bk, 28 + side, seed), reach = 0.4f + 0.8f * hash01(bk, 30 + side, seed);
+    float s = clamp01(fromEnd / reach);
+    if (how < 0.4f) {
+      top *= 0.15f + 0.85f * std::sqrt(s * (2 - s));  // a rounded nose
+    } else if (how < 0.75f) {
+      float steps = how < 0.6f ? 2 : 3;  // broken off in steps, each a sheer riser
+      top *= 0.3f + 0.7f * std::ceil(s * steps - 0.01f) / steps;
+    }
+  }
+  return std::max(top, 0.1f);
+}
+
+}  // namespace
+
+// The fins: walls of sandstone in rows between the joints that cut the rock, standing in groups
+// with open slickrock between them, each row of its own build (most middling, some low and
+// stubby, a few tall and slender) and broken along its length at cross joints into blades of
+// very unlike lengths and heights, a few of them lone pinnacles. A blade's top rises and falls
+// along it in humps and notches and its ends taper or break off in steps (bladeProfile); across
+// it near sheer sides flare at their foot under a rounded top, so that its faces take the light
+// in a few flat tones. A joint is a cleft between two blades' ends, down to where the rock runs
+// on whole beneath it. The rows swing slowly across the ground, so that some fins show their
+// sides and others their ends.
 float finAt(const scene& s, float x, float z) {
   if (s.kind != motif::arches || z < 280 || z > 5000) return 0;
   // which row, and whether (x, z) lies on its fin at all, first: most ground lies between fins
@@ -1085,7 +1128,7 @@ float finAt(const scene& s, float x, float z) {
   float build = hash01(k, 3, s.seed + 81);
   float rowHalf = build < 0.3f ? 7 + 5 * hash01(k, 2, s.seed + 81)     // low and stubby
                   : build < 0.9f ? 4.5f + 4 * hash01(k, 2, s.seed + 81)  // middling
-                                  : 2.8f + 1.7f * hash01(k, 2, s.seed + 81);  // tall and slender
+                                  : 3.5f + 1.5f * hash01(k, 2, s.seed + 81);  // tall and slender
   float mid = (k + 0.3f + 0.4f * hash01(k, 1, s.seed + 81)) * period;
   float d = std::fabs(across - mid);
   if (d >= 1.35f * rowHalf + FLARE_MOST * FLARE_WIDTH) return 0;
@@ -1094,13 +1137,16 @@ float finAt(const scene& s, float x, float z) {
                  0.6f * hash01(k, 5, s.seed + 81) - 0.25f;
   if (broken <= 0) return 0;
   float fieldAt = fbm(x / 1100, z / 1100, 2, s.seed + 16);
-  float end = std::min(broken / 0.06f, (fieldAt + 0.08f) / 0.05f);
+  // the groups: long in depth and narrow across the view, so that open ground and the far
+  // country show between them
+  float group = fbm(x / FIN_GROUP_ACROSS, z / FIN_GROUP_DEPTH, 2, s.seed + 17) + FIN_GROUPS_SHARE;
+  float end = std::min({broken / 0.06f, (fieldAt + 0.08f) / 0.05f, group / 0.04f});
   if (end <= 0) return 0;
   float clear = archClearing(s, x, z);
   end = std::min(end, (clear - 0.3f) / 0.3f);
   if (end <= 0) return 0;
   // the blade: joints a row's own distance apart, give or take
-  float bladeLen = 16 + 26 * hash01(k, 6, s.seed + 81) + 2 * rowHalf;
+  float bladeLen = 20 + 80 * hash01(k, 6, s.seed + 81) * hash01(k, 14, s.seed + 81) + 2 * rowHalf;
   float a = along + 0.2f * bladeLen * gradientNoise(along / bladeLen, k * 1.3f, s.seed + 87);
   float fb = std::floor(a / bladeLen);
   int b = static_cast<int>(fb);
@@ -1114,17 +1160,26 @@ float finAt(const scene& s, float x, float z) {
   float tallRow = build < 0.3f ? 16 + 24 * hash01(k, 8, s.seed + 81)
                   : build < 0.9f ? 34 + 42 * hash01(k, 8, s.seed + 81)
                                   : 78 + (FIN_TALLEST - 78) * hash01(k, 8, s.seed + 81);
-  // a fin stands lower near us, at the field's edges and far off, blade by blade
+  // a fin stands lower near us, at the field's and its group's edges and far off, blade by blade
   float zq = z - 0.8f * u;  // the blade's middle
-  float field = (0.7f + 0.3f * smooth01(-0.08f, 0.12f, fieldAt)) * std::sqrt(smooth01(280, 480, zq)) * smooth01(5000, 3800, zq);
+  float field = (0.7f + 0.3f * smooth01(-0.08f, 0.12f, fieldAt)) * (0.55f + 0.45f * smooth01(0, 0.3f, group)) *
+                std::sqrt(smooth01(280, 480, zq)) * smooth01(5000, 3800, zq);
   if (field < 0.06f) return 0;
-  float tall = tallRow * field * (0.78f + 0.2f * hash01(bk, 9, s.seed + 81)) *
-               (0.94f + 0.06f * gradientNoise(along / 30, k * 2.7f, s.seed + 84));
-  // its top a loaf: a rounded cap about as high as the blade is thick, on near sheer sides
-  float cap = std::min(0.6f * tall, half * (1.0f + 0.7f * hash01(bk, 10, s.seed + 81)));
-  float gap = 1.0f + 1.6f * hash01(bk, 11, s.seed + 81);
+  float tall = tallRow * field * (0.5f + 0.5f * hash01(bk, 9, s.seed + 81));
+  // the joints between blades open wide or barely, so that runs and lone blades stand apart
+  float gap = 1.0f + 0.2f * bladeLen * hash01(bk, 11, s.seed + 81) * hash01(bk, 12, s.seed + 81);
+  // a lone pinnacle: a short blade standing to its row's full height
+  bool pinnacle = build >= 0.3f && hash01(bk, 13, s.seed + 81) < FIN_PINNACLES;
+  if (pinnacle) {
+    gap = std::max(gap, 0.5f * bladeLen - 1.6f * half);
+    tall = std::max(tall, 0.9f * tallRow * field);
+  }
   float spine = std::max(0.0f, 0.5f * bladeLen - gap - half);
   float pu = std::max(0.0f, std::fabs(u) - spine);
+  tall *= bladeProfile(s.seed + 88, bk, clamp01(std::fabs(u) / (spine + half)) * (u < 0 ? -1 : 1), 2 * (spine + half));
+  // its top a loaf: a rounded cap about as high as the blade is thick (a pinnacle's taller, a
+  // knob), on near sheer sides
+  float cap = std::min(0.6f * tall, half * (pinnacle ? 2.5f : 1.0f + 0.7f * hash01(bk, 10, s.seed + 81)));
   // a face is no flat screen: it stands out a little at a vertical joint or two, each a short
   // step toward the fin's near end (where the eye catches it in shade) with the face behind it
   // falling back gently
@@ -1628,12 +1683,26 @@ float groundAt(const scene& s, float x, float z, float foot, bool* wet) {
   return isWet ? s.water : h;
 }
 
+namespace {
+
+// Piecewise linear in `w` between knots `apart` m apart, each at its own value in [-1, 1]: so
+// that what it shapes turns in flat planes rather than a smooth swell.
+float facets(float w, float apart, float k, uint32_t seed) {
+  float q = w / apart + k, fq = std::floor(q);
+  int i = static_cast<int>(fq);
+  float a = 2 * hash01(i, 1, seed) - 1, b = 2 * hash01(i + 1, 1, seed) - 1;
+  return a + (b - a) * (q - fq);
+}
+
+}  // namespace
+
 // Signed distance in metres from a point to an arch: negative inside the rock. In the plane of
-// its span the arch is a band over a vaulted opening, thin at its crown and thickening into two
-// legs of unequal weight, the fin it was cut from running on beyond one of them, lower and
-// ragged; its soffit sags and steps where slabs have fallen. Across the span it is a fin of
-// rounded section, thinner toward the top and bulging and hollowed along its length, so that
-// its face turns through the light rather than standing as one flat plane.
+// its span the arch is a thin span over a vaulted opening, ragged along its crown and springing
+// from two massive buttress legs of unequal weight that flare out to their feet, the fin it was
+// cut from running on beyond one of them, lower and ragged; its soffit sags and steps where
+// slabs have fallen. Across the span it is a fin of squared section with chamfered edges,
+// thinner toward the top, its faces set in flat facets that turn a little each its own way, so
+// that it takes the light in a few flat tones.
 float archDistance(const arch& a, float x, float y, float z) {
   float dx = x - a.x, dz = z - a.z, h = y - a.base;
   float c = std::cos(a.angle), sn = std::sin(a.angle);
@@ -1641,32 +1710,37 @@ float archDistance(const arch& a, float x, float y, float z) {
   float k = a.x * 0.013f + a.z * 0.007f;  // each arch its own, by where it stands
   const float lean = 0.1f * a.openW;      // the crown a little off the middle
   float w = u - lean;
-  // the opening, its soffit uneven
-  float soffit = a.openH * (1 + 0.05f * gradientNoise(w / 16 + k, 5.3f, 96) + 0.025f * gradientNoise(w / 5 + k, 6.1f, 97) -
-                            0.05f * smooth01(-0.05f, 0.05f, gradientNoise(w / 30 + k, 8.2f, 98)));
+  // the opening, its soffit uneven, stepped where slabs have fallen
+  float soffit = a.openH * (1 + 0.06f * gradientNoise(w / 16 + k, 5.3f, 96) + 0.03f * gradientNoise(w / 5 + k, 6.1f, 97) -
+                            0.06f * smooth01(-0.05f, 0.05f, gradientNoise(w / 30 + k, 8.2f, 98)));
   float ou = w / a.openW + 0.05f * gradientNoise(h / 18 + k, 2.6f, 95), oh = h / soffit;
   float opening = (std::sqrt(ou * ou + oh * oh) - 1) * std::min(a.openW, a.openH);
-  // the band and its legs: the left leg the heavier
+  // the span and its legs: the left leg the heavier, both flaring out to their feet; a
+  // squarish outline, so that the rock is thick at the shoulders and thin at the crown, which
+  // is ragged
   float leg = (a.span * 0.5f - a.openW) * (w < 0 ? 1.0f : 0.6f);
-  float lintel = (a.height - a.openH) * (1 + 0.3f * gradientNoise(w / 22 + k, 3.4f, 93));
+  float lintel = (a.height - a.openH) * (ARCH_CROWN + 0.35f * gradientNoise(w / 22 + k, 3.4f, 93) +
+                                         0.12f * gradientNoise(w / 9 + k, 3.9f, 92));
   float ew = a.openW + leg, eh = a.openH + lintel;
-  float eu = w / ew, ev = h / eh;
-  float band = (std::sqrt(eu * eu + ev * ev) - 1) * std::min(ew, eh) * 0.8f;
+  float foot = 1 - clamp01(h / (0.45f * eh));
+  ew *= 1 + ARCH_BUTTRESS * foot * foot;
+  float eu = std::fabs(w) / ew, ev = std::fabs(h) / eh;
+  float band = (std::pow(std::pow(eu, ARCH_SQUARE) + std::pow(ev, ARCH_SQUARE), 1 / ARCH_SQUARE) - 1) * std::min(ew, eh) * 0.8f;
   float plane = std::max({band, -opening, -h - 30});
   // the fin it was cut from, running on beyond the lighter leg
   float tailFrom = a.openW + 0.5f * leg, tailTo = a.span * 0.5f + 0.2f * a.height;
   float tailTop = a.height * (0.5f + 0.08f * gradientNoise(u / 9 + k, 1.1f, 99) - 0.25f * smooth01(tailFrom, tailTo, u));
   float tail = std::max({tailFrom - u, u - tailTo, h - tailTop, -h - 30});
   plane = std::min(plane, tail);
-  // its section: rounded over, thinner aloft and at the crown, bulging and hollowed
+  // its section: thinner aloft and at the crown, its faces in facets along the span
   float aloft = clamp01(h / a.height);
-  float t = a.thick * (0.72f + 0.3f * gradientNoise(w / 24 + k, h / 28, 94)) * (1 - 0.35f * aloft) *
+  float t = a.thick * (0.85f + 0.2f * facets(w, ARCH_FACET, k, 94)) * (1 - 0.35f * aloft) *
             (1 - 0.3f * smooth01(0.6f, 1.0f, aloft) * smooth01(a.openW, 0.4f * a.openW, std::fabs(w)));
   t = std::max(t, 0.3f * a.thick);
-  float r = 0.4f * t;
-  float px = plane + r, py = std::fabs(v) - 0.5f * t + r;
-  float outside = std::sqrt(std::max(px, 0.0f) * std::max(px, 0.0f) + std::max(py, 0.0f) * std::max(py, 0.0f));
-  return 0.85f * (std::min(std::max(px, py), 0.0f) + outside - r);
+  float side = std::fabs(v - 0.12f * a.thick * facets(w, ARCH_FACET, k + 0.5f, 91)) - 0.5f * t;
+  // a chamfer along each edge, a plane of its own between the face and the span's top or soffit
+  float chamfer = 0.7071f * (plane + side + ARCH_CHAMFER * t);
+  return 0.85f * std::max({plane, side, chamfer});
 }
 
 namespace {
