@@ -16,12 +16,14 @@ constexpr float REPOSE = 0.65f;         // tan of about 33 degrees: loose rock s
 constexpr int TALUS_PASSES = 6;
 constexpr float FIN_TALLEST = 125;      // m over the slickrock
 constexpr float ARCH_SWELL = 14;        // m: the highest slickrock swell among the arches
+constexpr float FLOOR_LEDGE = 70;       // m from one of the near slickrock's ledges to the next
+constexpr float FLOOR_LEDGE_STEP = 0.35f; // how far a tread may lie below the swell's top, of its height
+constexpr float FLOOR_RISER = 5;        // m: how far a ledge's riser reaches from its foot to its lip
 constexpr float CRACKS_END = 200;       // m: the slickrock's joint cracks reach no farther
 constexpr float FLARE_MOST = 12;        // m: the highest a fin's foot flares
 constexpr float FLARE_WIDTH = 0.7f;     // how far out it flares, for each metre of its height
-constexpr float ARCH_CROWN = 0.55f;     // an arch's crown, against the height left over its opening
+constexpr float ARCH_CROWN = 0.5f;      // an arch's crown, against the height left over its opening
 constexpr float ARCH_BUTTRESS = 0.22f;  // how much wider an arch's legs stand at their feet
-constexpr float ARCH_SQUARE = 2.4f;    // an arch's outline: 2 an ellipse, the more the squarer its shoulders
 constexpr float ARCH_FACET = 20;        // m along an arch's span from one facet of its face to the next
 constexpr float ARCH_CHAMFER = 0.3f;    // the chamfer along an arch's edges, of its thickness
 constexpr float FIN_HUMPS = 0.12f;      // how far a fin's top rises and falls along it, of its height
@@ -1139,7 +1141,7 @@ float finAt(const scene& s, float x, float z) {
   float fieldAt = fbm(x / 1100, z / 1100, 2, s.seed + 16);
   // the groups: long in depth and narrow across the view, so that open ground and the far
   // country show between them
-  float group = fbm(x / FIN_GROUP_ACROSS, z / FIN_GROUP_DEPTH, 2, s.seed + 17) + FIN_GROUPS_SHARE;
+  float group = 0.5f * gradientNoise(x / FIN_GROUP_ACROSS, z / FIN_GROUP_DEPTH, s.seed + 17) + FIN_GROUPS_SHARE;
   float end = std::min({broken / 0.06f, (fieldAt + 0.08f) / 0.05f, group / 0.04f});
   if (end <= 0) return 0;
   float clear = archClearing(s, x, z);
@@ -1356,9 +1358,21 @@ float floorAt(const scene& s, float x, float z) {
 float archFloorAt(const scene& s, float x, float z) {
   if (z < 30 || z > 1100) return 0;
   // more of it near us, where the floor would otherwise lie open and dark
-  float swell = smooth01(0.08f, 0.5f, fbm(x / 140, z / 110, 2, s.seed + 86) + 0.55f * smooth01(500, 150, z));
+  // (near us wholly: a hollow in it would print as a crater ringed by its beds' faces)
+  float swell = smooth01(0.08f, 0.5f, fbm(x / 140, z / 110, 2, s.seed + 86) + 0.9f * smooth01(400, 220, z));
   if (swell <= 0) return 0;
-  float raw = ARCH_SWELL * swell * smooth01(20, 45, z) * smooth01(1100, 700, z) * (1 - gullyAt(s, x, z));
+  // in long ledges, each a level tread on its own height with a steep riser rounding over at its
+  // lip up or down to the next, that run on across the view and die out rather than closing in
+  // rings (a tilted tread would print as a ramp of shade, and a sheer riser as a comb of teeth)
+  float across = (z + 0.3f * x + 15 * gradientNoise(x / 220, z / 220, s.seed + 87)) / FLOOR_LEDGE;
+  float fk = std::floor(across);
+  int band = static_cast<int>(fk);
+  auto tread = [&](int k) {
+    return 1 - FLOOR_LEDGE_STEP * hash01(k, 1, s.seed + 88) *
+                   smooth01(-0.2f, 0.2f, gradientNoise(x / 160, k * 1.7f, s.seed + 88));
+  };
+  float ledges = mixf(tread(band), tread(band + 1), smooth01(1 - FLOOR_RISER / FLOOR_LEDGE, 1, across - fk));
+  float raw = ARCH_SWELL * swell * ledges * smooth01(20, 45, z) * smooth01(1100, 700, z) * (1 - gullyAt(s, x, z));
   if (raw <= 0) return 0;
   // the valley's beds, at a third of their thickness: swells a few metres high, not humps
   float rock = slickrockBeds(s.seed, x, z, raw * 3) / 3;
@@ -1725,7 +1739,8 @@ float archDistance(const arch& a, float x, float y, float z) {
   float foot = 1 - clamp01(h / (0.45f * eh));
   ew *= 1 + ARCH_BUTTRESS * foot * foot;
   float eu = std::fabs(w) / ew, ev = std::fabs(h) / eh;
-  float band = (std::pow(std::pow(eu, ARCH_SQUARE) + std::pow(ev, ARCH_SQUARE), 1 / ARCH_SQUARE) - 1) * std::min(ew, eh) * 0.8f;
+  // (raised to the power 2.5: 2 an ellipse, the higher the squarer its shoulders)
+  float band = (std::pow(eu * eu * std::sqrt(eu) + ev * ev * std::sqrt(ev), 0.4f) - 1) * std::min(ew, eh) * 0.8f;
   float plane = std::max({band, -opening, -h - 30});
   // the fin it was cut from, running on beyond the lighter leg
   float tailFrom = a.openW + 0.5f * leg, tailTo = a.span * 0.5f + 0.2f * a.height;
