@@ -100,6 +100,9 @@ struct scene {
   // potholes worn into the level treads of the beds, each holding a shallow pool: their size
   // and depth in metres (0 for none)
   float pools = 0, poolDepth = 0;
+  // how many block pixels out from an arch's or a near ledge's rock its key line reaches: the
+  // last at a little over half strength, the rest at full
+  int rockKeyReach = 2;
   // rock too fine for the grid (fins, slickrock swells, boulders), cut wherever the ground is
   // sampled: see sculptAt
   bool sculpted = false;

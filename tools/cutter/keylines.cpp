@@ -87,19 +87,20 @@ void cutKeyLines(const layerHits& L, const float tone[5], int y0, int rows, std:
   }
 }
 
-// The key outlines an arch wherever what lies beside it is not the same rock.
-void outlineRock(const layerHits& L, int y0, int rows, std::vector<float>& key) {
+// The key outlines an arch wherever what lies beside it is not the same rock, `reach` block
+// pixels wide.
+void outlineRock(const layerHits& L, int y0, int rows, int reach, std::vector<float>& key) {
   if (L.rock.empty()) return;
   const int W = L.W;
-  for (int y = std::max(y0, 2); y < std::min(y0 + rows, L.H - 2); y++)
-    for (int x = 2; x < W - 2; x++) {
+  for (int y = std::max(y0, reach); y < std::min(y0 + rows, L.H - reach); y++)
+    for (int x = reach; x < W - reach; x++) {
       size_t k = static_cast<size_t>(y) * W + x;
       if (L.rock[k] < 0.5f) continue;
       float strength = 0;
-      for (int d = 1; d <= 2; d++) {
+      for (int d = 1; d <= reach; d++) {
         const size_t near[4] = {k - d, k + d, k - static_cast<size_t>(d) * W, k + static_cast<size_t>(d) * W};
         for (size_t n : near)
-          if (L.rock[n] < 0.5f && (!L.filled[n] || L.z[n] > L.z[k] * 1.1f)) strength = std::max(strength, d == 1 ? 1.0f : 0.55f);
+          if (L.rock[n] < 0.5f && (!L.filled[n] || L.z[n] > L.z[k] * 1.1f)) strength = std::max(strength, d < reach ? 1.0f : 0.55f);
       }
       float& o = key[static_cast<size_t>(y - y0) * W + x];
       o = std::max(o, strength);

@@ -107,7 +107,7 @@ void strokeSegment(std::vector<float>& img, int W, int y0, int rows, float ax, f
                    float width, float strength = 1);
 float keyWidth(float tau);
 void cutKeyLines(const layerHits& L, const float tone[5], int y0, int rows, std::vector<float>& key);
-void outlineRock(const layerHits& L, int y0, int rows, std::vector<float>& key);
+void outlineRock(const layerHits& L, int y0, int rows, int reach, std::vector<float>& key);
 void cutHairlines(band& b, int W);
 
 // The clouds' block (clouds.cpp).

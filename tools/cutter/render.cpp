@@ -64,7 +64,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   for (auto& img : b.img) img.assign(static_cast<size_t>(W) * b.h * 3, 0);
   std::vector<float> key(static_cast<size_t>(W) * b.h, 0);
   cutKeyLines(L, tone, b.y0, b.h, key);
-  outlineRock(L, b.y0, b.h, key);
+  outlineRock(L, b.y0, b.h, s.rockKeyReach, key);
   for (size_t o = 0; o < key.size(); o++) key[o] = std::max(key[o], L.crack[static_cast<size_t>(b.y0) * W + o]);
   if (planted && yEnd == plantedRows) {
     keepTreeRows(trees, W, b.y0, b.h);

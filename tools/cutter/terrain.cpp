@@ -700,6 +700,8 @@ scene canyonScene(motif kind, uint32_t seed) {
       // upright print holds all of it with room to either side as the eye drifts
       s.upEyeX = -150;
       s.upFocal = 2150;
+      // the great arch's thin span drawn against the sky with a strong key line
+      s.rockKeyReach = 3;
       break;
     default: break;
   }
