@@ -591,6 +591,27 @@ void cutMeadowTones(std::vector<float>& tau, const std::vector<float>& place, co
     }
 }
 
+// A band's depth cut in flat steps of `step` in tau, as a printer lays the far walls in a few
+// flat tones of the distance ramp rather than grading each across every gully and buttress:
+// softened over radius r on each surface first, so that a step's edge follows the large forms,
+// then each pixel takes the middle of its step, antialiased over one pixel where two steps
+// meet, and never leaves [lo, hi]. Only pixels marked in use change.
+void cutDistanceTones(std::vector<float>& tau, const std::vector<float>& z, const std::vector<uint8_t>& use, int W,
+                      int rows, int r, float step, float lo, float hi) {
+  std::vector<float> soft = tau;
+  simplifyField(soft, z, W, rows, r);
+  for (int y = 0; y < rows; y++)
+    for (int x = 0; x < W; x++) {
+      size_t k = static_cast<size_t>(y) * W + x;
+      if (!use[k]) continue;
+      float t = soft[k], perPixel = changePerPixel(soft, z, W, rows, x, y);
+      float floorStep = std::floor(t / step);
+      float v = step * (floorStep + 0.5f) + step * (1 - below(t, step * (floorStep + 1), perPixel)) -
+                step * below(t, step * floorStep, perPixel);
+      tau[k] = std::clamp(v, lo, hi);
+    }
+}
+
 // A block's coverage simplified into clean shapes, as a cutter draws a snowfield or a cliff
 // band: softened over radius r on each surface, patches under minArea pixels filled, then cut
 // again at its middle with an edge antialiased over one pixel; a forest's top edge (tips above

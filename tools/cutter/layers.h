@@ -97,6 +97,9 @@ void cutMeadowTones(std::vector<float>& tau, const std::vector<float>& place, co
 void cutCleanShapes(std::vector<float>& f, const std::vector<float>& z, const std::vector<uint8_t>& use, int W,
                     int rows, int r, int minArea, float tips = 0, uint32_t seed = 0);
 
+void cutDistanceTones(std::vector<float>& tau, const std::vector<float>& z, const std::vector<uint8_t>& use, int W,
+                      int rows, int r, float step, float lo, float hi);
+
 lights sunLights();
 channels groundInks(const scene& s, const camera& cam, float z, float x, float h, bool wet, const lights& sun,
                     float* slopeOut, const float* rockNormal = nullptr);

@@ -13,6 +13,8 @@ namespace {
 
 constexpr float NEAR_MARGIN = 0.8f;  // a layer starts this fraction of the way to its cut
 constexpr float FAR_WALLS = 2500;    // m: canyon ground beyond this is cut in large planes only
+constexpr float FAR_STEP = 0.04f;    // the steps of tau the far walls' distance is cut in
+constexpr int FAR_SOFTEN = 4;        // pixels: how far their depth is softened before it is cut
 
 // The rows a layer must hold: from its highest ground to below where nearer layers always
 // cover it, wherever the eye drifts or is dragged.
@@ -29,6 +31,22 @@ int bandEnd(const camera& cam, const std::vector<float>& nearerTop) {
     end = std::max(end, static_cast<int>(std::ceil(low + margin)));
   }
   return std::min(end, cam.H);
+}
+
+// The far walls' depth in flat steps (see cutDistanceTones): graded over every gully and
+// buttress, the distance ramp printed them as soft upright strips, which a printer would cut as
+// planes. The ground's pixels only; the sky's stay as they are.
+void cutFarDistance(band& b, const shadeFields& fields, float tauLow, float tauHigh) {
+  const size_t pixels = fields.z.size();
+  std::vector<float> tau(pixels);
+  std::vector<uint8_t> ground(pixels);
+  for (size_t o = 0; o < pixels; o++) {
+    tau[o] = b.img[0][o * 3 + 1] / 255.0f;
+    ground[o] = fields.z[o] < 1e9f;
+  }
+  cutDistanceTones(tau, fields.z, ground, static_cast<int>(pixels / b.h), b.h, FAR_SOFTEN, FAR_STEP, tauLow, tauHigh);
+  for (size_t o = 0; o < pixels; o++)
+    if (ground[o]) b.img[0][o * 3 + 1] = static_cast<uint8_t>(std::lround(clamp01(tau[o]) * 255));
 }
 
 // The sage's bands on a plain cut as one flat tone of the veg block with clean edges.
@@ -206,6 +224,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   if (farWalls) {
     island = cam.W * cam.H / 2500;
     simplify = 4;
+    cutFarDistance(b, fields, tauLow, tauHigh);
   }
   cutShadeTones(fields, W, b.h, simplify, island, shade);
   // nearer, the canyon's cliff and talus blocks too are cut with a clean edge where the rock
