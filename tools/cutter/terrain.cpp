@@ -1829,7 +1829,9 @@ void frameView(scene& s) {
       s.upLedges = {at(R, 0.2f, 0.36f, -0.8f, -0.36f, 80, 220)};
       s.upHorizon = 0.42f;
       s.upEyeX = 150;
-      s.upFocal = 1300;
+      s.upFocal = 1050;
+      // and a little higher, so that the plain behind the butte still shows as a band of its own
+      s.upEyeLift = 40;
       break;
     case motif::arches:  // the great arch among its fins, a fin's end at the right
       s.ledges = {at(R, 0.3f, 0.5f, -0.4f, -0.06f, 55, 110)};
