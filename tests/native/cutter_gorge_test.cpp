@@ -65,6 +65,24 @@ TEST(CutterGorge, RubbleBanksUpInConesAtAWallsFootWithSlopeBetween) {
   EXPECT_GT(bare, samples / 4) << "one even apron along the wall, not cones";
 }
 
+TEST(CutterGorge, ConesStandOfUnlikeSizes) {
+  const scene s = makeScene(motif::river);
+  // just under the foot of the great wall, each cone's height where it stands tallest: some
+  // small, some banked high up the face, not a row of even teeth
+  const float under = 0.35f * s.column - 1;
+  std::vector<float> peaks;
+  float peak = 0;
+  for (float z = 1500; z <= 9000; z += 10) {
+    float x = rightWallAt(s, z, under);
+    float rise = coarseGroundAt(s, x, z) - formAt(s, x, z);
+    if (rise > 2) peak = std::max(peak, rise);
+    else if (peak > 0) peaks.push_back(peak), peak = 0;
+  }
+  ASSERT_GE(peaks.size(), 4u) << "hardly any cones";
+  auto [least, most] = std::minmax_element(peaks.begin(), peaks.end());
+  EXPECT_GT(*most, 2.2f * *least) << "the cones stand as a row of even teeth";
+}
+
 // The walls print bed by bed, not as one slope: climbing the right wall from the river, the
 // inner gorge's dark face, then soft slopes in the talus block, and each hard bed a dark face
 // under a pale bench; the great wall's face stands taller than the lesser one's.

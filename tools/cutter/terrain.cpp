@@ -1510,6 +1510,17 @@ constexpr float CONE_TALLEST = 0.45f;  // of the wall's height, the most a cone 
 // it in a clean toe rather than run on down it
 constexpr float TALUS_GRADE = 1.4f;
 
+// How the cones under one wall differ: some stand tall and narrow, most are small, a few are
+// broad aprons that run into their neighbours; along stretches where the wall drops sheer to the
+// slope below there are none at all.
+constexpr float CONE_SMALLEST = 0.25f;  // of the tallest, the least a cone banks up the face
+constexpr float APRON_SHARE = 0.2f;     // of the cones, how many spread out into aprons
+// m along the wall's foot, the most an apron spreads, merging with the cones beside it
+constexpr float APRON_REACH = 1.6f * CORNERS_APART;
+constexpr float SHEER_SPAN = 700;    // m along the gorge, about how long a stretch of sheer wall runs
+constexpr float SHEER_SHARE = 0.3f;  // above this of the stretch noise (-1..1) the wall drops sheer
+constexpr float CONE_SHIFT = 0.6f;   // of the corners' spacing, how far a cone stands off its corner
+
 // Rubble fans out in cones at the feet of the gorge's walls, where it comes down the recesses
 // between their buttresses: how high the cones against one wall (side) stand over its foot at z,
 // `out` m out from the foot (in the large form's height; negative: up its face), m (below the
@@ -1518,15 +1529,25 @@ constexpr float TALUS_GRADE = 1.4f;
 float talusCone(float z, float out, int side, int wallIndex, float tallest, uint32_t seed) {
   int k = static_cast<int>(std::floor(z / CORNERS_APART));
   float cone = -1e9f;
-  for (int j = k - 1; j <= k + 2; j++) {
+  // (an apron reaches from corners further off than a cone)
+  const int around = static_cast<int>(std::ceil(APRON_REACH / CORNERS_APART)) + 1;
+  for (int j = k - around; j <= k + around; j++) {
     gorgeCorner c = cornerOf(j, side, seed);
+    int which = side * 5 + wallIndex;
     // under most recesses, and under a few of the buttresses' flanks
-    float pick = hash01(j, side * 5 + wallIndex, seed + 64);
+    float pick = hash01(j, which, seed + 64);
     if (pick > (c.recess ? 0.7f : 0.15f)) continue;
-    float apex = tallest * (0.55f + 0.45f * pick);
-    // how far along the wall's foot it spreads, m
-    float reach = CORNERS_APART * (0.35f + 0.4f * hash01(j, side * 5 + wallIndex, seed + 65));
-    float along = (z - c.z) * (apex / TALUS_GRADE) / reach;
+    float at = c.z + CONE_SHIFT * CORNERS_APART * (hash01(j, which, seed + 71) - 0.5f);
+    // none where the wall stands sheer: a whole cone is there or not, never cut off
+    if (gradientNoise(at / SHEER_SPAN, which * 2.3f, seed + 72) > SHEER_SHARE) continue;
+    // sizes unlike: most small, a few tall
+    float size = hash01(j, which, seed + 73);
+    float apex = tallest * (CONE_SMALLEST + (1 - CONE_SMALLEST) * size * size);
+    // how far along the wall's foot it spreads, m: an apron far further than a cone
+    float spread = hash01(j, which, seed + 65);
+    float reach = spread < APRON_SHARE ? APRON_REACH * (0.7f + 0.3f * spread / APRON_SHARE)
+                                       : CORNERS_APART * (0.25f + 0.45f * spread);
+    float along = (z - at) * (apex / TALUS_GRADE) / reach;
     float away = std::sqrt(along * along + std::max(out, 0.0f) * std::max(out, 0.0f));
     cone = std::max(cone, apex - TALUS_GRADE * (away + std::min(out, 0.0f)));
   }
