@@ -11,6 +11,7 @@ namespace {
 
 constexpr float SHADOW_REACH = 9000;   // metres of ground, toward the sun, that may cast a shadow
 constexpr float CAST_FAR = 40;         // metres past which a cast shadow's field is not refined
+constexpr float FACE_RISE = 2.5f;      // how many times steeper than its large form a gorge wall's face stands
 // The tones a plane is cut in, by how squarely it faces the sun: lit, a half tone where the
 // light turns, and shade.
 constexpr float HALF_BELOW = 0.34f;    // facing the sun less than this: the half tone
@@ -176,6 +177,14 @@ float below(float value, float t, float perPixel) {
   return clamp01(0.5f + (t - value) / std::max(perPixel, 1e-4f));
 }
 
+// The river's near reach, m from the eye: where it starts and where it is wholly near.
+constexpr float NEAR_REACH_END = 1500, NEAR_REACH_FULL = 700;
+constexpr float NEAR_MIRROR = 40;  // m: how much wider the walls' mirrored bands lie on the near reach
+constexpr float NEAR_SLICK = 0.45f;  // how much more the sky's slicks open on the near reach
+constexpr float NEAR_LENSES = 0.3f;       // how strongly the near slicks break up along the stream
+constexpr float NEAR_LENS_LENGTH = 110;   // m along the stream, about how long a near slick's lens runs
+constexpr float NEAR_SLICK_SHIFT = 60;    // m: how far toward the inside of the bend the near slicks lie
+
 // A river down a gorge as a printer cuts it, in a few flat shapes: along each bank a band of
 // its wall mirrored in it (dark under the wall the sun leaves in shade, the wall's own warm tone
 // under the lit one), widest where a buttress stands over the water; instead, on the inside of
@@ -196,15 +205,24 @@ void riverLight(const scene& s, float x, float z, float foot, const lights& sun,
   float insideness = (side == 1 ? 1 : -1) * course.curve * 900;
   float bar = insideness > 0.25f ? below(fromShore, 8 + 30 * smooth01(0.25f, 0.9f, insideness), foot) : 0;
   float jut = std::max(0.0f, gorgeButtress(s, z, side));
-  float reflectTo = 14 + 40 * smooth01(0, 110, jut);
+  // on the near reach, seen from above and close, the walls stand mirrored along both banks in
+  // broad bands whose edge wanders as the walls' rims do
+  float near = smooth01(NEAR_REACH_END, NEAR_REACH_FULL, z);
+  float mirrored = NEAR_MIRROR * near * (0.65f + 0.35f * gradientNoise(z / 160, 4.3f + side, s.seed + 74));
+  float reflectTo = 14 + 40 * smooth01(0, 110, jut) + mirrored;
   float reflect = below(fromShore, reflectTo, foot) * (1 - bar);
   // the sky's light down the middle of the stream: long slicks that end in points, few and
   // narrow near us, opening out far off into one sheet
   float reachAcross = std::fabs(course.across);
-  float open = 0.1f + smooth01(500, 2600, z) * (0.55f + 0.45f * smooth01(0.3f, 0.8f, reachAcross));
+  float open = 0.1f + smooth01(500, 2600, z) * (0.55f + 0.45f * smooth01(0.3f, 0.8f, reachAcross)) + NEAR_SLICK * near;
   const float stream = 110;  // m: about the river's half width
-  float middle = across + 15 * gradientNoise(z / 240, 6.1f, s.seed + 68);
-  float slick = open - std::fabs(middle) / stream + 0.3f * gradientNoise(z / 330, 2.9f, s.seed + 67);
+  // (on the near reach they lie toward the inside of the bend, over the water the eye sees
+  // under the wall at its feet, not off past the edge of the print)
+  float toInside = NEAR_SLICK_SHIFT * near * (course.curve > 0 ? 1 : -1);
+  float middle = across - toInside + 15 * gradientNoise(z / 240, 6.1f, s.seed + 68);
+  // (on the near reach they break up more often, into a few long lenses one after another)
+  float lenses = NEAR_LENSES * near * gradientNoise(z / NEAR_LENS_LENGTH, 7.3f, s.seed + 75);
+  float slick = open - std::fabs(middle) / stream + 0.3f * gradientNoise(z / 330, 2.9f, s.seed + 67) + lenses;
   float sky = (1 - below(slick, 0.4f, foot / stream + 0.01f)) * (1 - below(fromShore, reflectTo + 6, foot)) * (1 - bar);
   // where the water ink prints thin, the block under it shows: its pale flat tone in the sky's
   // light and the sand, its shade in the walls' dark
@@ -356,6 +374,10 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
       bed = gorgeBedInks(s, x, z, foot);
       // (the rubble's cones lie on a soft bed's slope in its tone, not as blots of shade)
       float rise = bed.talus >= 1 ? 1 : std::clamp(bed.rise, 0.0f, 6.0f);
+      // a face stands at one steepness from its foot to its bench, so that it takes the light
+      // as one plane: steepening as it rises, a recess's flank turned from the sun would go into
+      // shade only near its top and print as a hole in the wall
+      rise = mixf(rise, FACE_RISE, bed.cliff);
       rise = mixf(1, rise, nearBeds);
       float gx = -rise * nx / ny, gz = -rise * nz / ny;
       float n = std::sqrt(gx * gx + gz * gz + 1);
