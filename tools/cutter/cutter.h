@@ -153,6 +153,10 @@ struct scene {
   // the gorge's walls take the light bed by bed (see gorgeRise): a hard bed's face turned as
   // a face, its bench lying level, a soft bed's slope as the large form lies
   bool bedLight = false;
+  // m: the layers lying wholly beyond this have their distance cut in flat steps, as the far
+  // walls' is, so that a long wall running away from the eye prints in planes of tone by
+  // distance rather than one smooth fade (0: only the far walls')
+  float steppedFrom = 0;
   float datum = 0;       // elevation of height 0 above the sea, m
   float maxH = 0;        // the highest ground anywhere, for ending column marches early
   std::vector<arch> arches;

@@ -225,6 +225,8 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
     island = cam.W * cam.H / 2500;
     simplify = 4;
     cutFarDistance(b, fields, tauLow, tauHigh);
+  } else if (s.canyon && s.steppedFrom > 0 && zA > s.steppedFrom) {
+    cutFarDistance(b, fields, tauLow, tauHigh);
   }
   cutShadeTones(fields, W, b.h, simplify, island, shade);
   // nearer, the canyon's cliff and talus blocks too are cut with a clean edge where the rock

@@ -645,6 +645,8 @@ scene canyonScene(motif kind, uint32_t seed) {
       s.water = 9;
       s.riverLight = true;
       s.bedLight = true;
+      // the long right wall in planes of tone from the first bend out
+      s.steppedFrom = 900;
       eyeAbove = 0;
       // over the bend two kilometres out, so that the print looks down the river
       s.eyeX = 450;
