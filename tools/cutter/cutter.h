@@ -115,6 +115,10 @@ struct scene {
   // how far the humps differ in height, each domed rather than level-topped (0: alike, level
   // tops); and how much of a massive bed's face breaks off into rounded slope (0: none)
   float humpVary = 0, bedsBreak = 0;
+  // under the moon each hump is lit as the dome it is rather than bed by bed: its crown and the
+  // shoulder toward the moon pale, its flank away from the moon in shade, its beds' faces in the
+  // rock's middle tone (false: lit bed by bed, their faces in the cliff's dark)
+  bool moonDomes = false;
   // dry washes winding across a plain toward the eye, their sand roads of light
   std::vector<plainWash> washes;
   float washDepth = 2.5f;  // how deep a wash's bed lies under its banks, m
@@ -228,6 +232,9 @@ float groundAt(const scene& s, float x, float z, float foot, bool* wet = nullptr
 float formAt(const scene& s, float x, float z);
 float washAt(const scene& s, float x, float z);
 float sculptAt(const scene& s, float x, float z);
+// The height of the slickrock humps out on a plain at (x, z), m: their smooth domes, before
+// their beds are cut (0 off them).
+float slickrockHump(const scene& s, float x, float z);
 // The near slickrock broken along its joints: how high its block (and any boulder lying on it)
 // stands over the rock's smooth beds, m; how much of the pale block the moon lays on it there
 // (a boulder's top, the brow of a block standing over its neighbour); and how far the point lies

@@ -326,6 +326,51 @@ void normalOf(Height&& height, float x, float z, float e, float& nx, float& ny, 
   nz = -gz / n;
 }
 
+namespace {
+
+// The moon a printer lights the slickrock's domes by: lower and more to the left than the one over
+// the walls, so that each dome turns a flank from the light instead of standing lit all over
+constexpr float DOME_MOON[3] = {-0.55f, 0.55f, -0.62f};
+constexpr float DOME_PALE_ABOVE = 0.5f;  // a dome facing that moon more than this: its crown and shoulder pale
+constexpr float DOME_GLOW = 0.2f;        // how much of the pale block the lit crown takes (the wash's sand more)
+// m: the domes are lit so from this far out on, fading in over the next stretch; the rock
+// nearer is the dark ground that frames the print, and lies as it did
+constexpr float DOME_NEAREST = 320, DOME_FADE_IN = 160;
+// m: past this the crowns dim over the next stretch, so that far off only the wash catches the moon
+constexpr float DOME_DIM = 900, DOME_DIM_OVER = 600;
+constexpr float DOME_ACROSS = 6;         // m: the least a dome's turn is measured over, so its beds' steps don't count
+
+// How squarely the smooth dome of a hump at (x, z) faces the printer's moon over it.
+float domeFacing(const scene& s, float x, float z, float e) {
+  float nx, ny, nz;
+  normalOf([&](float px, float pz) { return slickrockHump(s, px, pz); }, x, z, e, nx, ny, nz);
+  float length = std::sqrt(DOME_MOON[0] * DOME_MOON[0] + DOME_MOON[1] * DOME_MOON[1] + DOME_MOON[2] * DOME_MOON[2]);
+  return (nx * DOME_MOON[0] + ny * DOME_MOON[1] + nz * DOME_MOON[2]) / length;
+}
+
+// A slickrock hump under the moon, lit as the dome it is: the moon takes its crown and the
+// shoulder toward it in the pale block, its flank away from the moon falls into shade (cut in
+// flat tones with the rest), and its beds' faces print in the rock's middle tone rather than the
+// cliff's dark, which under a pale brow made each hump read as a hollow dish.
+void moonDomeInks(const scene& s, const camera& cam, float x, float z, float h, channels& ch) {
+  if (z <= DOME_NEAREST) return;
+  float dome = slickrockHump(s, x, z);
+  if (dome <= 0) return;
+  float on = smooth01(0.3f, 1.5f, dome) * smooth01(DOME_NEAREST, DOME_NEAREST + DOME_FADE_IN, z);
+  float foot = z / cam.f, rowDepth = z * foot / std::max(s.eyeH - h, 5.0f);
+  float e = std::max(DOME_ACROSS, 2 * foot);
+  float facing = domeFacing(s, x, z, e);
+  int light = s.onlyLight >= 0 ? s.onlyLight : 1;
+  ch.lit[light] = mixf(ch.lit[light], facing, on);
+  ch.talus = mixf(ch.talus, std::max(ch.talus, ch.cliff), on);
+  ch.cliff *= 1 - on;
+  float perPixel = std::max(std::fabs(domeFacing(s, x + foot, z, e) - facing), std::fabs(domeFacing(s, x, z + rowDepth, e) - facing));
+  float pale = 1 - below(facing, DOME_PALE_ABOVE, std::max(perPixel, 0.004f));
+  ch.snowWater = std::max(ch.snowWater, DOME_GLOW * pale * on * smooth01(DOME_DIM + DOME_DIM_OVER, DOME_DIM, z));
+}
+
+}  // namespace
+
 // Ground to ink: which blocks print at each pixel of a land or water layer.
 channels groundInks(const scene& s, const camera& cam, float z, float x, float h, bool wet, const lights& sun,
                     float* slopeOut, const float* rockNormal) {
@@ -412,6 +457,7 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     }
     // (where the walls take the light bed by bed, the beds' own lines run only across faces:
     // on the slopes they would read as contour lines)
+    if (s.moonDomes && !rockNormal) moonDomeInks(s, cam, x, z, h, ch);
     ch.strata = strataLines(s, cam, x, z, h) * (s.bedLight ? ch.cliff : std::max(ch.cliff, ch.talus * 0.7f));
     ch.crack = finStreaks(s, cam, x, z, h) * ch.cliff;
     // a dry wash's sand prints in the pale block: a road of light down the valley, broken

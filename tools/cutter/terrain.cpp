@@ -347,6 +347,8 @@ washPlace workOutCourse(const scene& s, const plainWash& w, float z) {
   return p;
 }
 
+}  // namespace
+
 // The height of the low humps of slickrock at (x, z), m, before their beds are cut; they stand
 // clear of a plain's washes.
 float slickrockHump(const scene& s, float x, float z) {
@@ -372,6 +374,8 @@ float slickrockHump(const scene& s, float x, float z) {
   }
   return h;
 }
+
+namespace {
 
 // The canyon below the rim, in two parts: the ground of its walls, platform and gorge, and the
 // temples and buttes standing on it, each with its own top (0 where none stands), so that a
@@ -627,6 +631,8 @@ scene canyonScene(motif kind, uint32_t seed) {
       // into rounded shoulders: not a stack of level plates
       s.humpVary = 0.8f;
       s.bedsBreak = 0.85f;
+      // and each lit as a dome by the moon, not bed by bed
+      s.moonDomes = true;
       // a broad dry wash winds in from under the eye between the humps and out across the
       // floor to the far butte's foot: its sand, catching the moon, is the road of light that
       // leads the eye in
