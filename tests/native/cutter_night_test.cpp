@@ -1,11 +1,13 @@
 // The night's near slickrock: broken along its joints into blocks on a few levels, with open
 // cracks and the moon on a few tops, all clear of the wash's sand; and only where a view asks.
+// Its humps out on the plain lit by the moon as domes.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 
 #include "cutter.h"
+#include "layers.h"
 
 namespace {
 
@@ -73,6 +75,49 @@ TEST(CutterNight, WashNarrowsTowardTheEye) {
   float nearEye = sand(110, 150), fartherOut = sand(320, 360);
   ASSERT_GT(nearEye, 0);
   EXPECT_LT(nearEye, 0.6f * fartherOut);
+}
+
+// Each hump out on the plain reads as a dome under the moon: its crown pale, the flank toward the
+// moon lit and the flank away from it darker, often in shade; none of its beds' faces in the
+// cliff's dark, which under a pale brow made a hump read as a hollow dish.
+TEST(CutterNight, HumpsAreLitAsDomes) {
+  const scene s = makeScene(motif::night);
+  camera cam;  // (a wide print's, about: only its focal length counts here)
+  cam.W = 1920, cam.H = 1080, cam.f = 1100;
+  const lights sun = sunLights();
+  // toward the moon, along the ground
+  const float mx = sun.dir[1][0], mz = sun.dir[1][2];
+  int onDome = 0, cliffs = 0, crowns = 0, paleCrowns = 0, away = 0, shadedAway = 0, paleAway = 0;
+  float litToward = 0, litAway = 0;
+  int toward = 0;
+  for (float z = 520; z <= 1000; z += 5)
+    for (float x = -500; x <= 500; x += 5) {
+      if (slickrockHump(s, x, z) < 4) continue;
+      const float e = 6;
+      float gx = (slickrockHump(s, x + e, z) - slickrockHump(s, x - e, z)) / (2 * e);
+      float gz = (slickrockHump(s, x, z + e) - slickrockHump(s, x, z - e)) / (2 * e);
+      float steep = std::hypot(gx, gz), facing = -(gx * mx + gz * mz) / std::hypot(mx, mz);
+      float slope;
+      channels ch = groundInks(s, cam, z, x, groundAt(s, x, z, z / cam.f), false, sun, &slope);
+      onDome++;
+      cliffs += ch.cliff > 0.5f;
+      if (steep < 0.05f) crowns++, paleCrowns += ch.snowWater > 0.1f;
+      if (steep > 0.4f && facing > 0.6f * steep) toward++, litToward += ch.lit[1];
+      if (steep > 0.4f && facing < -0.6f * steep) {
+        away++, litAway += ch.lit[1];
+        shadedAway += ch.lit[1] < 0.34f;
+        paleAway += ch.snowWater > 0.1f;
+      }
+    }
+  ASSERT_GT(onDome, 500);
+  ASSERT_GT(crowns, 20);
+  ASSERT_GT(toward, 20);
+  ASSERT_GT(away, 20);
+  EXPECT_LT(cliffs, onDome / 100) << "the beds' faces print in the cliff's dark";
+  EXPECT_GT(paleCrowns, crowns / 2) << "the crowns do not catch the moon";
+  EXPECT_GT(litToward / toward, litAway / away + 0.3f);
+  EXPECT_GT(shadedAway, away / 3) << "the flanks away from the moon are not in shade";
+  EXPECT_LT(paleAway, away / 10);
 }
 
 }  // namespace

@@ -330,8 +330,8 @@ namespace {
 
 // The moon a printer lights the slickrock's domes by: lower and more to the left than the one over
 // the walls, so that each dome turns a flank from the light instead of standing lit all over
-constexpr float DOME_MOON[3] = {-0.55f, 0.55f, -0.62f};
-constexpr float DOME_PALE_ABOVE = 0.5f;  // a dome facing that moon more than this: its crown and shoulder pale
+constexpr float DOME_MOON[3] = {-0.5f, 0.75f, -0.45f};
+constexpr float DOME_PALE_ABOVE = 0.6f;  // a dome facing that moon more than this: its crown and shoulder pale
 constexpr float DOME_GLOW = 0.2f;        // how much of the pale block the lit crown takes (the wash's sand more)
 // m: the domes are lit so from this far out on, fading in over the next stretch; the rock
 // nearer is the dark ground that frames the print, and lies as it did
