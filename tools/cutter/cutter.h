@@ -130,6 +130,8 @@ struct scene {
   // how much dimmer a plain wash's sand prints nearest the eye, where it would otherwise lie
   // across the print's foot as a white road, with more dark gravel between its bars (0: evenly)
   float washNearDim = 0;
+  // how far out a long bar first splits a plain wash in two channels, m (0: wherever it runs wide)
+  float barsFrom = 0;
   // the castle plain's boulders of unlike sizes, a few big among many small in each group,
   // rather than most of one size
   bool rockSizes = false;

@@ -339,6 +339,7 @@ washPlace workOutCourse(const scene& s, const plainWash& w, float z) {
   // where it runs wide, a long bar splits it in two channels, its ends pointed with the flow
   float wide = (p.left + p.right) / (2 * usual);
   float bar = smooth01(1.05f, 1.5f, wide);
+  if (s.barsFrom > 0) bar *= smooth01(0.75f * s.barsFrom, s.barsFrom, z);
   if (bar > 0) bar *= smooth01(0.05f, 0.35f, gradientNoise(1.8f * q, 3.3f, s.seed + 43));
   p.barX = p.x + 0.5f * (p.right - p.left);
   if (bar <= 0) return p;
@@ -646,6 +647,9 @@ scene canyonScene(motif kind, uint32_t seed) {
       s.washGlow = 1.3f;
       s.washBars = 0.1f;
       s.washNearDim = 1;
+      // no bar splits it near the eye, where one, small and ringed by its banks' lines, printed
+      // as a dark dart in the sand
+      s.barsFrom = 400;
       break;
     case motif::river:
       s.water = 9;
