@@ -135,14 +135,14 @@ cutResult cutOne(const seriesView& v, const scene& s, bool upright, const fs::pa
 // then idle a little longer.
 double workOf(motif kind, bool upright) {
   switch (kind) {
-    case motif::high: return upright ? 43 : 50;
-    case motif::hazard: return upright ? 46 : 48;
-    case motif::rim: return upright ? 73 : 68;
-    case motif::valley: return upright ? 78 : 81;
-    case motif::river: return upright ? 57 : 65;
-    case motif::castle: return upright ? 57 : 61;
-    case motif::arches: return upright ? 67 : 82;
-    case motif::night: return upright ? 75 : 74;
+    case motif::high: return upright ? 21 : 22;
+    case motif::hazard: return upright ? 26 : 39;
+    case motif::rim: return upright ? 90 : 57;
+    case motif::valley: return upright ? 38 : 43;
+    case motif::river: return upright ? 38 : 61;
+    case motif::castle: return upright ? 45 : 29;
+    case motif::arches: return upright ? 64 : 110;
+    case motif::night: return upright ? 14 : 16;
   }
   return 60;
 }
