@@ -298,10 +298,12 @@ lights sunLights() {
   return l;
 }
 
+uint8_t tauByte(float tau) { return static_cast<uint8_t>(std::lround(clamp01(tau) * 255)); }
+
 void putPixel(band& b, size_t o, const channels& ch) {
   uint8_t* a = &b.img[0][o * 3];
   a[0] = level65(ch.cov);
-  a[1] = static_cast<uint8_t>(std::lround(clamp01(ch.tau) * 255));
+  a[1] = tauByte(ch.tau);
   a[2] = level65(ch.key >= 0 ? 0.502f + ch.key * 0.498f : 0.502f + ch.key * 0.502f);
   uint8_t* bb = &b.img[1][o * 3];
   bb[0] = level65(ch.cliff);

@@ -103,6 +103,8 @@ void cutDistanceTones(std::vector<float>& tau, const std::vector<float>& z, cons
 lights sunLights();
 channels groundInks(const scene& s, const camera& cam, float z, float x, float h, bool wet, const lights& sun,
                     float* slopeOut, const float* rockNormal = nullptr);
+// The depth as block image a's green byte: any of its 256 values.
+uint8_t tauByte(float tau);
 void putPixel(band& b, size_t o, const channels& ch);
 
 // Key lines (keylines.cpp).

@@ -46,7 +46,7 @@ void cutFarDistance(band& b, const shadeFields& fields, float tauLow, float tauH
   }
   cutDistanceTones(tau, fields.z, ground, static_cast<int>(pixels / b.h), b.h, FAR_SOFTEN, FAR_STEP, tauLow, tauHigh);
   for (size_t o = 0; o < pixels; o++)
-    if (ground[o]) b.img[0][o * 3 + 1] = static_cast<uint8_t>(std::lround(clamp01(tau[o]) * 255));
+    if (ground[o]) b.img[0][o * 3 + 1] = tauByte(tau[o]);
 }
 
 // The sage's bands on a plain cut as one flat tone of the veg block with clean edges.
@@ -239,7 +239,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   if (s.meadowBands) {
     cutMeadowTones(meadowTau, meadowAt, fields.z, inMeadow, W, b.h, std::max(zA, tone[0]), zB, tauLow, tauHigh);
     for (size_t o = 0; o < pixels; o++)
-      if (inMeadow[o]) b.img[0][o * 3 + 1] = static_cast<uint8_t>(std::lround(clamp01(meadowTau[o]) * 255));
+      if (inMeadow[o]) b.img[0][o * 3 + 1] = tauByte(meadowTau[o]);
   }
   for (size_t o = 0; o < pixels; o++) {
     float tree = trees.cover[o];
