@@ -2,6 +2,9 @@
 #include "win32.h"
 
 #include <cstddef>
+#include <iterator>
+
+#include "base/text.h"
 
 static_assert(sizeof(wndClassEx) == sizeof(WNDCLASSEXW) && sizeof(wndClassEx) == 80);
 static_assert(offsetof(wndClassEx, className) == offsetof(WNDCLASSEXW, lpszClassName));
@@ -43,6 +46,15 @@ const BITMAPINFO* win(const bitmapInfoHeader* h) { return reinterpret_cast<const
 LASTINPUTINFO* win(lastInputInfo* i) { return reinterpret_cast<LASTINPUTINFO*>(i); }
 const RECT* win(const rect* r) { return reinterpret_cast<const RECT*>(r); }
 }  // namespace
+
+std::string systemMessage(DWORD code) {
+  wchar_t text[512];
+  DWORD length = sys::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                     nullptr, code, 0, text, DWORD(std::size(text)), nullptr);
+  while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n')) length--;
+  if (length == 0) return "winapi error #" + std::to_string(code);
+  return utf8FromWide(std::wstring(text, length).c_str());
+}
 
 namespace sys {
 
@@ -158,6 +170,26 @@ BOOL GetLastInputInfo(lastInputInfo* info) {
 BOOL GetCursorPos(point* position) {
   RESOLVE(user32, GetCursorPos);
   return fn ? fn(win(position)) : FALSE;
+}
+
+// The three below are read only for the log, which shows their error: one that cannot be found
+// says so rather than leave an older error behind.
+HDESK GetThreadDesktop(DWORD threadId) {
+  RESOLVE(user32, GetThreadDesktop);
+  if (!fn) SetLastError(ERROR_PROC_NOT_FOUND);
+  return fn ? fn(threadId) : nullptr;
+}
+
+BOOL GetUserObjectInformationW(HANDLE object, int index, void* info, DWORD size, DWORD* needed) {
+  RESOLVE(user32, GetUserObjectInformationW);
+  if (!fn) SetLastError(ERROR_PROC_NOT_FOUND);
+  return fn ? fn(object, index, info, size, needed) : FALSE;
+}
+
+BOOL SystemParametersInfoW(UINT action, UINT param, void* value, UINT winIni) {
+  RESOLVE(user32, SystemParametersInfoW);
+  if (!fn) SetLastError(ERROR_PROC_NOT_FOUND);
+  return fn ? fn(action, param, value, winIni) : FALSE;
 }
 
 HBRUSH CreateSolidBrush(COLORREF colour) {

@@ -17,6 +17,7 @@
 #include <objbase.h>  // CoInitializeEx and COINIT_APARTMENTTHREADED
 
 #include <cstdint>
+#include <string>
 
 #include "base/log.h"  // rect, point
 
@@ -82,6 +83,9 @@ struct lastInputInfo {
 // Looks up name in dll (loaded from the system directory); null when either is missing.
 void* resolveProc(const wchar_t* dll, const char* name);
 
+// The system's text for a Win32 error or an HRESULT, e.g. "Access is denied.".
+std::string systemMessage(DWORD code);
+
 namespace sys {
 
 // user32.dll
@@ -109,6 +113,9 @@ BOOL SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT context);  // Windows 1
 BOOL SetProcessDPIAware();                                          // Windows Vista
 BOOL GetLastInputInfo(lastInputInfo* info);
 BOOL GetCursorPos(point* position);
+HDESK GetThreadDesktop(DWORD threadId);
+BOOL GetUserObjectInformationW(HANDLE object, int index, void* info, DWORD size, DWORD* needed);
+BOOL SystemParametersInfoW(UINT action, UINT param, void* value, UINT winIni);
 
 // gdi32.dll
 HBRUSH CreateSolidBrush(COLORREF colour);

@@ -1,6 +1,10 @@
 ; The Windows installer of Orvalen Divoz, built by scripts/release.sh:
 ;
-;   makensis -DVERSION=X.Y.Z -DSCR=<stripped OrvalenDivoz.scr> -DOUTFILE=<setup.exe> [-DSIGN] OrvalenDivoz.nsi
+;   makensis -DVERSION=X.Y.Z -DSCR=<stripped OrvalenDivoz.scr> -DICON=<OrvalenDivoz.ico>
+;            -DOUTFILE=<setup.exe> [-DSIGN] OrvalenDivoz.nsi
+;
+; ICON is the saver's own icon, the page's mark, as the saver's build draws it: the installer and
+; the uninstaller (which Settings > Apps shows for the entry) wear it too.
 ;
 ; Per user by default, without administrator rights: the saver goes into
 ; %LOCALAPPDATA%\Programs\Orvalen Divoz\ (or the /D= folder) beside its uninstaller, is listed in
@@ -57,6 +61,8 @@ Var userSaver     ; the user's screen saver (SCRNSAVE.EXE) as it was when the in
 Var oldSelected   ; 1 when that saver is the earlier install's copy
 
 !define MUI_ABORTWARNING
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "Open the Screen Saver Settings"
 !define MUI_FINISHPAGE_RUN_FUNCTION openScreenSaverSettings

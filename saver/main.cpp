@@ -1,6 +1,6 @@
 // The program's entry: prepare COM and the WebView2 environment, open the log, read the
-// command line, become per-monitor DPI aware and run one of the three modes: saver (/s),
-// preview (/p HWND) or settings (/c, or nothing).
+// command line, say where the saver runs, become per-monitor DPI aware and run one of the three
+// modes: saver (/s), preview (/p HWND) or settings (/c, or nothing).
 #include <string>
 #include <vector>
 
@@ -52,6 +52,39 @@ void runPreview(uint64_t parent) {
   pump();
 }
 
+// The name of the desktop this thread's windows go to, or why it cannot be read.
+std::string desktopPart() {
+  HDESK desktop = sys::GetThreadDesktop(GetCurrentThreadId());  // not to be closed
+  if (!desktop) return "desktop unknown (" + systemMessage(GetLastError()) + ")";
+  std::vector<wchar_t> name(64);
+  DWORD needed = 0;
+  while (!sys::GetUserObjectInformationW(desktop, UOI_NAME, name.data(),
+                                         DWORD(name.size() * sizeof(wchar_t)), &needed)) {
+    DWORD error = GetLastError();
+    if (error != ERROR_INSUFFICIENT_BUFFER || needed <= name.size() * sizeof(wchar_t))
+      return "desktop unknown (" + systemMessage(error) + ")";
+    name.resize(needed / sizeof(wchar_t) + 1);
+  }
+  name.back() = L'\0';
+  return formatMessage("desktop %q", {utf8FromWide(name.data())});
+}
+
+// Whether the user asked for the logon screen on resume, or why that cannot be read.
+std::string securePart() {
+  BOOL secure = FALSE;
+  if (!sys::SystemParametersInfoW(SPI_GETSCREENSAVESECURE, 0, &secure, 0))
+    return "secure unknown (" + systemMessage(GetLastError()) + ")";
+  return formatMessage("secure %d", {int64_t(secure != FALSE)});
+}
+
+// Where Windows runs the saver: a secure saver ("On resume, display logon screen") runs on its
+// window station's screen-saver desktop, any other on Default, and a web view that works when
+// the saver is started by hand can stay blank on a desktop other than Default. So the log says
+// which desktop it was, e.g. desktop "Default", secure 0. Neither read stops the saver.
+void logWhereRun() {
+  if (logOpen()) logf("%s, %s", desktopPart(), securePart());
+}
+
 void becomeDpiAware() {
   if (!sys::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2))
     sys::SetProcessDPIAware();
@@ -68,6 +101,7 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; i++) args.push_back(utf8FromWide(argv[i]));
   parsedArgs parsed = parseArgs(args);
   logf("args %q -> mode %c, hwnd %#x", args, parsed.mode, parsed.hwnd);
+  logWhereRun();
 
   becomeDpiAware();
   switch (parsed.mode) {

@@ -53,7 +53,8 @@ x86_64-w64-mingw32-strip -o "$out/OrvalenDivoz.scr" build/windows/OrvalenDivoz.s
 setup=OrvalenDivoz-$version-setup.exe
 sed "s/@VERSION@/$version/g; s/$/\r/" installer/README.txt >"$out/README.txt"
 
-nsis_args=(-V2 "-DVERSION=$version" "-DSCR=$out/OrvalenDivoz.scr" "-DOUTFILE=$out/$setup")
+nsis_args=(-V2 "-DVERSION=$version" "-DSCR=$out/OrvalenDivoz.scr"
+           "-DICON=$root/build/windows/saver/OrvalenDivoz.ico" "-DOUTFILE=$out/$setup")
 if [ "$signing" = 1 ]; then
   bash scripts/sign.sh "$out/OrvalenDivoz.scr"
   nsis_args+=(-DSIGN "-DSIGNER=$root/scripts/sign.sh")

@@ -42,9 +42,6 @@ struct comObject : Interface {
 void* coTaskMemAlloc(size_t size);
 void coTaskMemFree(void* memory);
 
-// The system's text for a Win32 error or an HRESULT, e.g. "Access is denied.".
-std::string systemMessage(DWORD code);
-
 // Loads the runtime's browser DLL from runtimeFolder by its full path and asks it for an
 // environment on userDataFolder, with our options; completed is called later, while the UI
 // thread pumps. Returns why that could not be started, or "" once the request is made.

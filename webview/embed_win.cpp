@@ -10,8 +10,8 @@
 // made before creation gave up is closed, so that it does not cover the still picture.
 //
 // Once made, a web view can still be given up ("dropped"): its browser process exited, its
-// page's process failed again after one reload, its page reported no WebGL 2, or it never
-// reported a first frame. The control is closed and its window told to paint the still picture;
+// page's process failed again after one reload, its page reported no WebGL 2, its navigation
+// never completed, or it never reported a first frame. The control is closed and its window told to paint the still picture;
 // calls on a closed control never end the saver. Records are never freed: handlers the runtime
 // still holds may point at them.
 #include <algorithm>
@@ -43,6 +43,7 @@ struct webView {
   bool made = false;          // embedWeb returned it
   bool dropped = false;       // given up after it was made; its control is closed
   bool drawn = false;         // the current document reported its first frame
+  bool loaded = false;        // the current navigation completed
   bool reloaded = false;      // its page's process failed once and it was reloaded
 };
 
@@ -58,6 +59,10 @@ const char* const noAnswer = "the runtime did not answer within 10 s";
 // A page that has not reported its first frame this long after its navigation began is given up.
 const UINT firstFrameBound = 30000;
 const UINT_PTR firstFrameTimer = 3;  // on the parent window; 2 is the saver's arming timer
+// A navigation that has not completed this long after it began is given up sooner: the runtime
+// is known to leave a web view blank that way on a desktop other than Default (a secure saver's).
+const UINT loadBound = 10000;
+const UINT_PTR loadTimer = 4;  // on the parent window
 // The page's own messages that the host acts on.
 const std::wstring firstFrameMessage = L"first frame";
 const std::wstring noWebGl2Message = L"This print needs WebGL 2.";
@@ -101,6 +106,7 @@ void dropWeb(webView* web, const std::string& why) {
   web->dropped = true;
   logf("web view %d dropped: %s", web->index, why);
   sys::KillTimer(web->parent, firstFrameTimer);
+  sys::KillTimer(web->parent, loadTimer);
   web->controller->Close();
   sys::PostMessageW(web->parent, webDroppedMessage, 0, 0);
 }
@@ -218,8 +224,12 @@ HRESULT onPermission(webView* web, ICoreWebView2*, ICoreWebView2PermissionReques
   return S_OK;
 }
 
+// Whether or not it succeeded, the navigation is over: the load timer has nothing left to watch
+// (a page that failed to load cannot draw, and the first-frame timer gives it up).
 HRESULT onNavigationCompleted(webView* web, ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
   logf("page %d: navigation completed", web->index);
+  web->loaded = true;
+  sys::KillTimer(web->parent, loadTimer);
   return S_OK;
 }
 
@@ -245,9 +255,18 @@ void CALLBACK firstFrameLate(HWND parent, UINT, UINT_PTR, DWORD) {
   if (web && !web->drawn) dropWeb(web, "no first frame within 30 s");
 }
 
-// Starts (again) the wait for the page's first frame of the document being loaded.
-void watchFirstFrame(webView* web) {
+void CALLBACK loadLate(HWND parent, UINT, UINT_PTR, DWORD) {
+  sys::KillTimer(parent, loadTimer);
+  webView* web = webOfWindow(parent);
+  if (web && !web->loaded) dropWeb(web, "the page did not load within 10 s");
+}
+
+// Starts (again) the waits for the document being loaded: its navigation's completion and its
+// first frame.
+void watchLoad(webView* web) {
+  web->loaded = false;
   web->drawn = false;
+  sys::SetTimer(web->parent, loadTimer, loadBound, loadLate);
   sys::SetTimer(web->parent, firstFrameTimer, firstFrameBound, firstFrameLate);
 }
 
@@ -269,7 +288,7 @@ HRESULT onProcessFailed(webView* web, ICoreWebView2*, ICoreWebView2ProcessFailed
     }
     web->reloaded = true;
     logf("web view %d reloading: %s", web->index, what);
-    if (check(web, web->core->Reload())) watchFirstFrame(web);
+    if (check(web, web->core->Reload())) watchLoad(web);
   } else {
     logf("web view %d process failed: %s (kind %d)", web->index, what, kind);
   }
@@ -561,7 +580,7 @@ webView* embedWeb(HWND hwnd, int screenIndex) {
 
 void navigateWeb(webView* web, const std::string& url) {
   if (web->dropped) return;
-  if (check(web, web->core->Navigate(wideFromUtf8(url).c_str()))) watchFirstFrame(web);
+  if (check(web, web->core->Navigate(wideFromUtf8(url).c_str()))) watchLoad(web);
 }
 
 void resizeWeb(webView* web) {

@@ -41,8 +41,9 @@ webView* embedWeb(HWND hwnd, int screenIndex);
 // picture. The control is already closed by then.
 constexpr UINT webDroppedMessage = WM_APP + 1;
 
-// Starts loading url in the web view and returns at once. A page that has not reported its
-// first frame 30 s later is given up (webDroppedMessage).
+// Starts loading url in the web view and returns at once. A navigation that has not completed
+// 10 s later, or a page that has not reported its first frame 30 s later, is given up
+// (webDroppedMessage).
 void navigateWeb(webView* web, const std::string& url);
 
 // Fits the web view to its window's current client area.

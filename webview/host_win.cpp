@@ -89,15 +89,6 @@ std::string programFolder() {
 
 }  // namespace
 
-std::string systemMessage(DWORD code) {
-  wchar_t text[512];
-  DWORD length = sys::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                     nullptr, code, 0, text, DWORD(std::size(text)), nullptr);
-  while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n')) length--;
-  if (length == 0) return "winapi error #" + std::to_string(code);
-  return utf8FromWide(std::wstring(text, length).c_str());
-}
-
 void neutraliseOverrides() {
   for (const environmentOverride& o : overrides) sys::SetEnvironmentVariableW(o.name, o.value);
 }

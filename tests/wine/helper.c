@@ -10,6 +10,14 @@
  *   helper paint-in-turn ROUNDS  raises the smallest saver window above the others (so that
  *                                every window shows some of itself), then ROUNDS times makes
  *                                each saver window paint again in turn, 200 ms apart
+ *   helper desktop NAME PROGRAM [ARG...]
+ *                                does what Windows does for a secure screen saver: makes the
+ *                                desktop NAME in this window station, switches to it and starts
+ *                                PROGRAM there (STARTUPINFOW.lpDesktop); prints "switched 0|1",
+ *                                "started PID", and once the program ends (at most 120 s)
+ *                                "exit CODE"; then switches back to Default
+ *   helper screens-on NAME       prints "LEFT TOP RIGHT BOTTOM" for every saver window on the
+ *                                desktop NAME, without waiting
  *
  * Every wait gives up after 30 s with exit code 2, so a broken saver fails the test instead of
  * hanging it. */
@@ -175,6 +183,68 @@ static int paintInTurn(const char *rounds) {
   return 0;
 }
 
+/* The argument as a wide string (ours are ASCII or UTF-8). */
+static void widen(const char *text, wchar_t *out, int size) {
+  if (!MultiByteToWideChar(CP_UTF8, 0, text, -1, out, size)) out[0] = 0;
+}
+
+/* PROGRAM and its arguments as one command line, each in double quotation marks (ours hold no
+ * quotation marks of their own). */
+static void commandLine(int argc, char **argv, wchar_t *line, int size) {
+  wchar_t word[MAX_PATH];
+  line[0] = 0;
+  for (int i = 0; i < argc; i++) {
+    widen(argv[i], word, MAX_PATH);
+    if (wcslen(line) + wcslen(word) + 4 >= (size_t)size) break;
+    if (i > 0) wcscat(line, L" ");
+    wcscat(line, L"\"");
+    wcscat(line, word);
+    wcscat(line, L"\"");
+  }
+}
+
+static int runOnDesktop(const char *name, int argc, char **argv) {
+  wchar_t desktopName[64], startIn[80], line[4096];
+  widen(name, desktopName, 64);
+  HDESK desktop = CreateDesktopW(desktopName, NULL, NULL, 0, GENERIC_ALL, NULL);
+  if (!desktop) {
+    printf("CreateDesktopW failed: %lu\n", GetLastError());
+    return 3;
+  }
+  printf("switched %d\n", SwitchDesktop(desktop) ? 1 : 0);
+  swprintf(startIn, 80, L"WinSta0\\%ls", desktopName);
+  commandLine(argc, argv, line, 4096);
+  STARTUPINFOW startup = {0};
+  startup.cb = sizeof startup;
+  startup.lpDesktop = startIn;
+  PROCESS_INFORMATION process;
+  if (!CreateProcessW(NULL, line, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
+    printf("CreateProcessW failed: %lu\n", GetLastError());
+    return 3;
+  }
+  printf("started %lu\n", process.dwProcessId);
+  fflush(stdout);
+  DWORD code = 0;
+  if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0) {
+    printf("still running\n");
+    return 2;
+  }
+  GetExitCodeProcess(process.hProcess, &code);
+  printf("exit %lu\n", code);
+  HDESK home = OpenDesktopW(L"Default", 0, FALSE, DESKTOP_SWITCHDESKTOP);
+  if (home) SwitchDesktop(home);
+  return 0;
+}
+
+static int listScreensOn(const char *name) {
+  wchar_t desktopName[64];
+  widen(name, desktopName, 64);
+  HDESK desktop = OpenDesktopW(desktopName, 0, FALSE, DESKTOP_READOBJECTS | DESKTOP_ENUMERATE);
+  if (!desktop) return 2;
+  EnumDesktopWindows(desktop, printSaverWindow, 0);
+  return 0;
+}
+
 int main(int argc, char **argv) {
   if (argc >= 2 && strcmp(argv[1], "close") == 0) return closeSaver();
   if (argc >= 2 && strcmp(argv[1], "screens") == 0) return listScreens();
@@ -182,7 +252,9 @@ int main(int argc, char **argv) {
   if (argc >= 3 && strcmp(argv[1], "children") == 0) return listChildren(argv[2]);
   if (argc >= 2 && strcmp(argv[1], "box") == 0) return readBox();
   if (argc >= 3 && strcmp(argv[1], "paint-in-turn") == 0) return paintInTurn(argv[2]);
+  if (argc >= 4 && strcmp(argv[1], "desktop") == 0) return runOnDesktop(argv[2], argc - 3, argv + 3);
+  if (argc >= 3 && strcmp(argv[1], "screens-on") == 0) return listScreensOn(argv[2]);
   fprintf(stderr, "usage: helper close | screens | parent SIGNAL-FILE | children HWND | box | "
-                  "paint-in-turn ROUNDS\n");
+                  "paint-in-turn ROUNDS | desktop NAME PROGRAM [ARG...] | screens-on NAME\n");
   return 1;
 }

@@ -73,6 +73,11 @@ pixel() {
 }
 paper="243,238,228"
 
+# The line that says where the saver runs, on Wine's Default desktop. Wine 8 does not know
+# SPI_GETSCREENSAVESECURE, so the saver logs why it cannot tell whether it is secure.
+secure_unknown='secure unknown (Invalid SPI parameter.)'
+where="desktop \"Default\", $secure_unknown"
+
 # start_display XVFB-ARGS...: starts another Xvfb on a free display with these screens and makes
 # it the display of what follows (Wine's windows go to whichever display the saver starts on).
 start_display() {
@@ -159,6 +164,7 @@ xdotool key b
 wait_exit "$pid" 15
 check "a key after arming ends the saver with exit code 0 (got $rc)" test "$rc" = 0
 expected='args ["/s"] -> mode s, hwnd 0x0
+'$where'
 monitors [{0 0 1280 800}]
 WebView2 ""
 armed
@@ -219,8 +225,9 @@ check "preview mode keeps running while the parent lives" kill -0 "$preview"
 touch "$work/signal"
 wait_exit "$preview" 20
 check "destroying the parent ends preview mode with exit code 0 (got $rc)" test "$rc" = 0
-check "preview mode logs only its args line" \
-  test "$(messages "$work/preview.log")" = "args [\"/p\" \"$parent\"] -> mode p, hwnd $(printf '%#x' "$parent")"
+check "preview mode logs only its args line and where it runs" \
+  test "$(messages "$work/preview.log")" = "args [\"/p\" \"$parent\"] -> mode p, hwnd $(printf '%#x' "$parent")
+$where"
 wait_exit "$parent_pid" 10
 
 for args in "/p" "/p 0"; do

@@ -123,6 +123,7 @@ check "one screen: the user's WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER does not reach t
 check "one screen: the three scripts are the shim, limiter and reporter, byte for byte" \
   scripts_are 0 shim.js limiter.js reporter.js
 expected="args [\"/s\"] -> mode s, hwnd 0x0
+$where
 monitors [{0 0 1280 800}]
 WebView2 \"$runtime_version\"
 serving $url (<nil>)
@@ -140,6 +141,11 @@ if wait_for "$log" ' armed' 60; then
     test "$status" = 200 -a -s "$work/page.html"
   check "the page is the one in web/" cmp -s "$work/page.html" web/woodblock-series.html
   check "the page is served with no-store" grep -qi '^cache-control:.*no-store' "$work/headers"
+  # The page's icon, the mark the saver's own icon is drawn from.
+  status=$(curl -sS -o "$work/mark.svg" -D "$work/headers" -w '%{http_code}' "${url%/*}/mark.svg")
+  check "the page's icon mark.svg is served as image/svg+xml (status $status)" \
+    test "$status" = 200 -a -n "$(grep -i '^content-type: image/svg+xml' "$work/headers")"
+  check "the icon is the one in web/" cmp -s "$work/mark.svg" web/mark.svg
 else
   fail "the saver arms with a web view"
 fi
@@ -166,6 +172,7 @@ check "two screens: each screen's calls in order, the first navigating before th
 check "two screens: the second control got the three scripts too" \
   scripts_are 1 shim.js limiter.js reporter.js
 expected="args [\"/s\"] -> mode s, hwnd 0x0
+$where
 monitors [{0 0 1280 800} {0 0 1024 768}]
 WebView2 \"$runtime_version\"
 serving $url (<nil>)

@@ -1,7 +1,7 @@
 # The web view host against a runtime and a page that misbehave as real machines do: answers
 # that never come in time, a transient failure, slow scripts, a user's request that pages wait
-# for a script debugger, a browser process that exits, a page whose process dies, a page that
-# never draws or has no WebGL 2. Sourced by tests/wine/run.sh after cases/webview.sh, whose
+# for a script debugger, a browser process that exits, a page whose process dies, a navigation
+# that never completes, a page that never draws or has no WebGL 2. Sourced by tests/wine/run.sh after cases/webview.sh, whose
 # stand-in runtime (registered and built there) this steers, and after cases/still_input.sh,
 # whose comparison with the still picture it uses.
 #
@@ -143,6 +143,12 @@ while IFS='|' read -r name until steering shows lines; do
       waited=$(($(ms_at armed) - $(ms_at 'web view 0 ready') + ${until_ms:-0}))
       check "$name: given up 30 s after its navigation began (${waited} ms after ready)" \
         test "$waited" -ge 29850 -a "$waited" -le 33000 ;;
+    "navigation never completing")
+      waited=$(($(ms_at armed) - $(ms_at 'web view 0 ready') + ${until_ms:-0}))
+      check "$name: given up 10 s after its navigation began (${waited} ms after ready)" \
+        test "$waited" -ge 9850 -a "$waited" -le 13000
+      check "$name: it never completed, and the first-frame bound did not speak first" \
+        lacks 'navigation completed|no first frame' "$got" ;;
   esac
 done <<'EOF'
 debugger wait asked by the user | | WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER=1 | page | web view 0 ready ; page 0: first frame ; armed
@@ -152,6 +158,7 @@ browser process exiting | dropped | STANDIN_EVENTS=browser-exited | still | web 
 control closing unannounced | dropped | STANDIN_EVENTS=closed | still | web view 0 ready ; page 0: first frame ; web view 0 dropped: its control is closed
 page process exiting once | | STANDIN_EVENTS=page-exited | page | web view 0 ready ; web view 0 reloading: the page's process exited ; page 0: first frame ; armed
 page process exiting twice | dropped | STANDIN_EVENTS=page-exited,page-exited | still | web view 0 reloading: the page's process exited ; web view 0 dropped: the page's process exited again after a reload
+navigation never completing | dropped | STANDIN_PAGE=never-loads | still | web view 0 ready ; armed ; web view 0 dropped: the page did not load within 10 s
 page never drawing | dropped | STANDIN_PAGE=silent | still | web view 0 ready ; page 0: navigation completed ; armed ; web view 0 dropped: no first frame within 30 s
 page without WebGL 2 | dropped | STANDIN_PAGE=no-webgl2 | still | web view 0 ready ; page 0: This print needs WebGL 2. ; web view 0 dropped: the page has no WebGL 2
 EOF

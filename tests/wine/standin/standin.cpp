@@ -29,7 +29,8 @@
 //   STANDIN_MESSAGE   the text of "message" (default: hello from the page)
 //   STANDIN_PAGE      what the page posts once navigated (and reloaded): "first frame" by
 //                     default, as the print page does; silent: nothing; no-webgl2: "This print
-//                     needs WebGL 2."
+//                     needs WebGL 2."; never-loads: its navigation never completes, and it posts
+//                     nothing, as a web view on a desktop it cannot draw on has been seen to do
 //   STANDIN_SCRIPT_MS how long each script's completion takes (default 0: at once)
 //
 // It also traces whether WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER reached it, as each environment is
@@ -408,13 +409,14 @@ void raise(webView* web, const std::string& event, const std::string& text = "")
 
 // A document loads: its navigation completes, then the page posts what STANDIN_PAGE says.
 void load(webView* web) {
+  std::string page = variable("STANDIN_PAGE");
+  if (page == "never-loads") return;
   later([web] {
     if (web->closed) return;
     object* args = make("navigation", web->index, {}, {});
     if (web->navigation)
       invoke(web->navigation, reinterpret_cast<IUnknown*>(web->core), reinterpret_cast<IUnknown*>(args));
   });
-  std::string page = variable("STANDIN_PAGE");
   if (page == "silent" || web->waitsForDebugger) return;
   later([web, page] {
     raise(web, "message", page == "no-webgl2" ? "This print needs WebGL 2." : "first frame");
