@@ -196,9 +196,9 @@ test('the saver shows only the print and hides the cursor 2.5 s after the pointe
 });
 
 test('a window up to 760 px wide gets the narrow margin', async () => {
-  // [window width, margin height, pause button shown, elevation in key labels shown]
-  const rows = [[760, 84, false, false], [761, 56, true, true]];
-  for (const [width, m, pause, ft] of rows) {
+  // [window width, margin height, pause button shown, elevation in key labels shown, mark shown]
+  const rows = [[760, 84, false, false, true], [761, 56, true, true, false]];
+  for (const [width, m, pause, ft, mark] of rows) {
     const page = await showing('view=1&hold=60', { viewport: { width, height: 600 } });
     await page.clock.runFor(100);
     const got = await page.evaluate(() => {
@@ -210,6 +210,16 @@ test('a window up to 760 px wide gets the narrow margin', async () => {
       };
     });
     assert.deepEqual(got, { m, pause, ft }, `at ${width} px`);
+    if (mark) {
+      // The narrow margin's mark is the page's icon, a file of its own beside the page.
+      const shown = await until(page, () => {
+        const img = document.querySelector('.mark');
+        return img.complete && { width: img.naturalWidth, src: img.currentSrc, icon: document.querySelector('link[rel=icon]')?.href };
+      }, undefined, { what: 'the mark loaded' });
+      assert.equal(shown.width, 512, 'the mark loaded');
+      assert.match(shown.src, /\/mark\.svg$/);
+      assert.equal(shown.icon, shown.src, 'the page\'s icon is the mark');
+    }
     await page.done();
   }
 });

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The release (scripts/release.sh) as a user gets it:
 #   versions       anything but X.Y.Z is refused before anything is built;
-#   the files      the stripped saver, README.txt in CRLF, SHA256SUMS that check;
+#   the files      the stripped saver, README.txt in CRLF, SHA256SUMS that check; the saver,
+#                  the installer and the uninstaller wearing the page's mark as their icon;
 #   reproducible   a second build from a copy of the tree in another folder, later, gives the
 #                  same SHA256SUMS (it runs in the background while the installer is tried);
 #   the installer  under Wine, a table of cases, each in a fresh prefix copied from one template:
@@ -73,6 +74,28 @@ check "README.txt ends every line with CR LF" \
   test "$(grep -c $'\r$' "$release/README.txt")" = "$(wc -l <"$release/README.txt")"
 check "README.txt names the version's installer" grep -qF "OrvalenDivoz-$version-setup.exe /ALLUSERS" "$release/README.txt"
 check "README.txt tells how to check the files" grep -q "Get-FileHash" "$release/README.txt"
+
+# The icon that Explorer, the installer and Settings > Apps show: one icon group holding the
+# page's mark (web/mark.svg) at every size Windows asks for, each image pixel for pixel the mark
+# as librsvg draws it at that size. Read back with icoutils, as any .ico or .exe would be.
+mark_sizes="16 20 24 32 40 48 64 256"
+wears_mark() {  # wears_mark FILE
+  local dir size images
+  dir=$(mktemp -d "$work/icon.XXXXXX")
+  wrestool --extract --type=group_icon --output="$dir" "$1" 2>/dev/null
+  images=$(ls "$dir")
+  [ "$(wc -w <<<"$images")" = 1 ] || { echo "  $1: icon groups: ${images:-none}"; return 1; }
+  icotool --extract --output="$dir" "$dir/$images"
+  for size in $mark_sizes; do
+    rsvg-convert --width "$size" --height "$size" --output "$dir/mark.png" web/mark.svg
+    [ -f "$dir/${images%.ico}_"*"_${size}x${size}x32.png" ] || { echo "  $1: no 32-bit ${size} px image"; return 1; }
+    [ "$(compare -metric AE "$dir/${images%.ico}_"*"_${size}x${size}x32.png" "$dir/mark.png" null: 2>&1)" = 0 ] ||
+      { echo "  $1: its $size px image is not the mark"; return 1; }
+  done
+  [ "$(ls "$dir"/*x32.png | wc -l)" = "$(wc -w <<<"$mark_sizes")" ] || { echo "  $1: other images"; return 1; }
+}
+check "the saver's icon is the page's mark at $mark_sizes px" wears_mark "$release/OrvalenDivoz.scr"
+check "the installer's icon is the same" wears_mark "$setup"
 
 # ---------------------------------------------------------------------------------------------
 echo "installer: a template prefix"
@@ -198,6 +221,8 @@ select_saver() {  # select_saver PATH ACTIVE: the user's own choice in Screen Sa
 case_fresh() {
   install "$setup" /S
   check_user_install "$default_folder"
+  check "the uninstaller, which Settings > Apps shows, wears the mark too" \
+    wears_mark "$(unix_path "$default_folder")/Uninstall.exe"
   check_saver_starts
   uninstall HKCU
   check "SCRNSAVE.EXE is gone again" bash -c "! wine reg query '$desktop' /v SCRNSAVE.EXE >/dev/null 2>&1"
