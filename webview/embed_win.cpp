@@ -11,9 +11,9 @@
 //
 // Once made, a web view can still be given up ("dropped"): its browser process exited, its
 // page's process failed again after one reload, its page reported no WebGL 2, its navigation
-// never completed, or it never reported a first frame. The control is closed and its window told to paint the still picture;
-// calls on a closed control never end the saver. Records are never freed: handlers the runtime
-// still holds may point at them.
+// never completed, or it never reported a first frame. The control is closed and its window
+// told to paint the still picture; calls on a closed control never end the saver. Records are
+// never freed: handlers the runtime still holds may point at them.
 #include <algorithm>
 #include <cstdlib>
 #include <new>
