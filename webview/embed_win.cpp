@@ -23,6 +23,7 @@
 #include "base/text.h"
 #include "webview/com_win.h"
 #include "webview/host.h"
+#include "webview/messages.h"
 #include "webview/scripts.h"
 
 struct webView {
@@ -58,9 +59,6 @@ const char* const noAnswer = "the runtime did not answer within 10 s";
 // A page that has not reported its first frame this long after its navigation began is given up.
 const UINT firstFrameBound = 30000;
 const UINT_PTR firstFrameTimer = 3;  // on the parent window; 2 is the saver's arming timer
-// The page's own messages that the host acts on.
-const std::wstring firstFrameMessage = L"first frame";
-const std::wstring noWebGl2Message = L"This print needs WebGL 2.";
 // What a control answers once it is closed (its browser process exited, or we closed it).
 const HRESULT closedControl = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 // COREWEBVIEW2_PROCESS_FAILED_KIND values we act on or name; the others are logged by number.

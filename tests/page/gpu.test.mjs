@@ -7,7 +7,7 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { setup, until } from './harness.mjs';
+import { hostMessages, setup, until } from './harness.mjs';
 import { openPrint, pose, readCanvas, worstDifference } from './pictures.mjs';
 
 const ctx = setup();
@@ -28,7 +28,8 @@ function noWebGl2(page) {
 }
 
 test('without WebGL 2 the caption says so, and only in saver mode is the host told', async () => {
-  for (const [query, told] of [['screensaver=1', ['This print needs WebGL 2.']], ['', []]]) {
+  const { noWebGl2 } = hostMessages();
+  for (const [query, told] of [['screensaver=1', [noWebGl2]], ['', []]]) {
     const page = await ctx.open(query, { route: noWebGl2 });
     try {
       await until(page, () => document.getElementById('captitle').textContent === 'This print needs WebGL 2.',
