@@ -5,6 +5,9 @@
 #   bash tools/regenerate.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# what the cutter, the validator and the still picture's harness need (the last imports the npm
+# packages of package.json), as the main and the test commands install it
+bash scripts/setup.sh
 
 BUDGET=11030859  # bytes all block images together may take
 build=build/regenerate

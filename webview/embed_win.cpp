@@ -23,6 +23,7 @@
 #include "base/text.h"
 #include "webview/com_win.h"
 #include "webview/host.h"
+#include "webview/messages.h"
 #include "webview/scripts.h"
 
 struct webView {
@@ -63,9 +64,6 @@ const UINT_PTR firstFrameTimer = 3;  // on the parent window; 2 is the saver's a
 // is known to leave a web view blank that way on a desktop other than Default (a secure saver's).
 const UINT loadBound = 10000;
 const UINT_PTR loadTimer = 4;  // on the parent window
-// The page's own messages that the host acts on.
-const std::wstring firstFrameMessage = L"first frame";
-const std::wstring noWebGl2Message = L"This print needs WebGL 2.";
 // What a control answers once it is closed (its browser process exited, or we closed it).
 const HRESULT closedControl = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 // COREWEBVIEW2_PROCESS_FAILED_KIND values we act on or name; the others are logged by number.

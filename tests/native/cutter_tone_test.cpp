@@ -1,5 +1,5 @@
 // The depth the cutter prints for a distance (tau), against the distance the page reads back
-// from it: between two tone stops the page runs the distance geometrically.
+// from it with its shader's own decoding (distance.glsl, cut out of the page at configure time).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,14 +7,25 @@
 
 #include "layers.h"
 
-namespace {
+namespace page {
 
-float pageDistance(float tau, const float tone[5]) {
-  float x = std::clamp(tau, 0.0f, 0.9999f) * 4;
-  int j = static_cast<int>(std::floor(x));
-  float f = x - static_cast<float>(j);
-  return std::exp(std::log(tone[j]) * (1 - f) + std::log(tone[j + 1]) * f);
+// What the shader's decoding calls on, as GLSL defines it.
+float clamp(float x, float lo, float hi) { return std::min(std::max(x, lo), hi); }
+float mix(float a, float b, float t) { return a * (1 - t) + b * t; }
+using std::exp;
+using std::floor;
+float uTone[5];  // the logarithms of the view's tone stops, as the page sets them
+
+#include "distance.glsl"
+
+float distanceFor(float tau, const float tone[5]) {
+  for (int i = 0; i < 5; i++) uTone[i] = std::log(tone[i]);
+  return distanceOf(tau);
 }
+
+}  // namespace page
+
+namespace {
 
 TEST(CutterTone, EveryDistanceReadsBackFromItsTau) {
   const float stops[][5] = {
@@ -25,7 +36,12 @@ TEST(CutterTone, EveryDistanceReadsBackFromItsTau) {
   for (const auto& tone : stops)
     for (float z = tone[0]; z < tone[4]; z *= 1.07f) {
       float tau = tauOf(z, tone);
-      EXPECT_NEAR(pageDistance(tau, tone), z, z * 2e-3f) << "at " << z << " m, tau " << tau;
+      EXPECT_NEAR(page::distanceFor(tau, tone), z, z * 2e-3f) << "at " << z << " m, tau " << tau;
+      // as the block image's byte holds it: within half a step of the byte either side
+      float stored = tauByte(tau) / 255.0f;
+      float step = 0.5f / 255;
+      EXPECT_LE(page::distanceFor(stored - step, tone), z * 1.0001f) << "at " << z << " m";
+      EXPECT_GE(page::distanceFor(stored + step, tone), z * 0.9999f) << "at " << z << " m";
     }
 }
 

@@ -7,7 +7,7 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { setup, until } from './harness.mjs';
+import { hostMessages, setup, until } from './harness.mjs';
 import { openPrint, pose, readCanvas, worstDifference } from './pictures.mjs';
 
 const ctx = setup();
@@ -28,11 +28,11 @@ function noWebGl2(page) {
 }
 
 test('without WebGL 2 the caption says so, and only in saver mode is the host told', async () => {
-  for (const [query, told] of [['screensaver=1', ['This print needs WebGL 2.']], ['', []]]) {
+  const message = hostMessages().noWebGl2;
+  for (const [query, told] of [['screensaver=1', [message]], ['', []]]) {
     const page = await ctx.open(query, { route: noWebGl2 });
     try {
-      await until(page, () => document.getElementById('captitle').textContent === 'This print needs WebGL 2.',
-        undefined, { what: 'the caption' });
+      await until(page, (m) => document.getElementById('captitle').textContent === m, message, { what: 'the caption' });
       await page.waitForTimeout(500);  // time for anything else the page might post
       assert.deepEqual(await page.evaluate(() => window.__posts), told, `posted with '${query}'`);
     } finally {

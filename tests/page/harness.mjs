@@ -2,8 +2,18 @@
 // server, and small helpers to open the page, wait on its state and read its pixels.
 
 import { chromium } from 'playwright-core';
+import { readFileSync } from 'node:fs';
 import { after, before } from 'node:test';
 import { serve } from './serve.mjs';
+
+// The messages the web view host acts on, as it spells them (webview/messages.h): the page must
+// post these very strings, e.g. { firstFrame: 'first frame', noWebGl2: ... }.
+export function hostMessages() {
+  const header = readFileSync(new URL('../../webview/messages.h', import.meta.url), 'utf8');
+  const found = [...header.matchAll(/(\w+)Message = L"([^"]*)"/g)].map(([, name, text]) => [name, text]);
+  if (found.length === 0) throw new Error('webview/messages.h names no message');
+  return Object.fromEntries(found);
+}
 
 export const FLAGS = [
   '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',

@@ -12,7 +12,7 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { setup, until } from './harness.mjs';
+import { hostMessages, setup, until } from './harness.mjs';
 
 const SCRIPTS = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'webview', 'scripts');
 const script = (name) => readFileSync(join(SCRIPTS, name), 'utf8');
@@ -245,8 +245,9 @@ test('the print page runs under the three scripts with the browser\'s own frames
   assert.match(report, /^frames [1-9]\d*, title "Divoz", 960x600 at 1x, body\.saver( idle)?$/);
   // In saver mode the page tells the host of its first drawn frame, once.
   const posts = await page.evaluate(() => window.__posts.slice());
-  assert.equal(posts.filter((m) => m === 'first frame').length, 1, posts.join(' | '));
-  assert.ok(posts.indexOf('first frame') < posts.indexOf(report), 'the first frame is told before it is reported');
+  const { firstFrame } = hostMessages();
+  assert.equal(posts.filter((m) => m === firstFrame).length, 1, posts.join(' | '));
+  assert.ok(posts.indexOf(firstFrame) < posts.indexOf(report), 'the first frame is told before it is reported');
   const { below, above, frames } = await page.evaluate(() =>
     ({ below: window.__below.slice(), above: window.__above.slice(), frames: window.__frames }));
   assert.ok(frames > 0, 'the page drew');

@@ -11,22 +11,23 @@ const ctx = setup();
 const h = (c) => [1, 3, 5].map((k) => parseInt(c.slice(k, k + 2), 16) / 255);
 const near = (a, b, eps = 1e-4) => a.length === b.length && a.every((x, i) => Math.abs(x - b[i]) < eps);
 
+// The shipped views document, as the cutter wrote it from its table of palettes and sets.
+const SHIPPED = JSON.parse(readFileSync(new URL('../../web/data/views/views.json', import.meta.url), 'utf8'));
+
 test('a palette converts number by number: ramps nearest first, sky stops divided by .82', async () => {
   const page = await ctx.open('view=3', { clock: true });
   await until(page, () => DOC, undefined, { what: 'the views document' });
   const got = await page.evaluate(() => inksFor(views[cur], 'dawn')); // rim: canyon at dawn
+  const P = SHIPPED.inks.canyon.dawn;
+  const nearFirst = (ramp) => [...ramp].reverse().flatMap(h);
   const want = {
-    flat: ['#2E2238', '#A8807C', '#B99A9C', '#8C8EB0', '#A9A9C6'].flatMap(h),
-    talus: ['#261C30', '#8A6670', '#9C7E8C', '#7C80A6', '#9A9DBE'].flatMap(h),
-    cliff: ['#1E162A', '#74506A', '#8A6A82', '#6E7299', '#8B8EB2'].flatMap(h),
-    shade: ['#161022', '#3A3050', '#4E4A70', '#5A5E88', '#7A7EA6'].flatMap(h),
-    veg: ['#12141E', '#2E3448', '#444A66', '#565A84', '#7478A0'].flatMap(h),
-    key: ['#0E0A18', '#221A36', '#3E2E50', '#44466E', '#5E6090'].flatMap(h),
-    snow: h('#F3DFC8'), snowshade: h('#ABADCD'), water: h('#8FA6A8'), mist: h('#F8DBAE'),
-    deep: h('#140F22'),
-    sky: [...h('#A8BBC7'), 0, ...h('#E3E1CC'), 0.3659, ...h('#F8E0B2'), 0.7561, ...h('#F3B27C'), 1],
-    num: [0.6, 0.55, 0, 1, 0, 0],
+    flat: nearFirst(P.flat), talus: nearFirst(P.talus), cliff: nearFirst(P.cliff),
+    shade: nearFirst(P.shade), veg: nearFirst(P.veg), key: nearFirst(P.key),
+    snow: h(P.snow), snowshade: h(P.snowshade), water: h(P.water), mist: h(P.mist), deep: h(P.deep),
+    sky: P.sky.flatMap(([at, colour]) => [...h(colour), at / 0.82]),
+    num: [P.mistO, P.deepO, P.stars, 1, 0, 0], // the dawn palette cuts the dawn shade
   };
+  assert.equal(P.cut, 'dawn');
   assert.deepEqual(Object.keys(got).sort(), Object.keys(want).sort());
   for (const k of Object.keys(want)) assert.ok(near(got[k], want[k]), `${k}: ${got[k]}`);
   // Small letters read as capitals do.
@@ -82,11 +83,11 @@ test('a new hour blends over 1.3 s; halfway from midday to alpenglow the shade c
 });
 
 // The shipped proportions, which the worked frames are given in: the fixture's document with its
-// wide set's area and print scaled up to 1920 × 1200 and 1760 × 1100.
+// wide set's area and print scaled up to the shipped document's (1920 × 1200 and 1760 × 1100).
 function shippedShape(page) {
   const doc = JSON.parse(readFileSync(`${FIXTURE}/views.json`, 'utf8'));
-  doc.wide.size = [1920, 1200];
-  doc.wide.print = [1760, 1100];
+  doc.wide.size = SHIPPED.wide.size;
+  doc.wide.print = SHIPPED.wide.print;
   return page.route('**/data/views/views.json', (r) => r.fulfill({ json: doc }));
 }
 

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "palettes.h"
+
 // A grid of ground heights in metres, x to the right and z away from the eye.
 struct field {
   int n = 0;
@@ -227,7 +229,6 @@ struct seriesView {
 };
 
 const std::vector<seriesView>& series();
-nlohmann::ordered_json palettes();
 int hourIndex(const std::string& hour);
 
 float groundAt(const scene& s, float x, float z, float foot, bool* wet = nullptr);

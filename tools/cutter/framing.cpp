@@ -6,6 +6,7 @@
 #include "cutter.h"
 #include "layers.h"
 #include "noise.h"
+#include "sets.h"
 
 namespace {
 
@@ -35,11 +36,11 @@ float horizon(motif kind) {
 camera makeCamera(const scene& s, bool upright) {
   camera cam;
   if (upright) {
-    cam.W = 1160, cam.H = 2200, cam.VW = 1040, cam.VH = 2080;
+    cam.W = UP_SET.w, cam.H = UP_SET.h, cam.VW = UP_SET.vw, cam.VH = UP_SET.vh;
     cam.f = s.upFocal > 0 ? s.upFocal : 2400;
     cam.vpy = cam.H * (s.upHorizon > 0 ? s.upHorizon : horizon(s.kind) + 0.03f);
   } else {
-    cam.W = 1920, cam.H = 1200, cam.VW = 1760, cam.VH = 1100;
+    cam.W = WIDE_SET.w, cam.H = WIDE_SET.h, cam.VW = WIDE_SET.vw, cam.VH = WIDE_SET.vh;
     cam.f = 1650;
     cam.vpy = cam.H * (s.horizon > 0 ? s.horizon : horizon(s.kind));
   }

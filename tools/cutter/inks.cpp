@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "blocks.h"
 #include "cutter.h"
 #include "layers.h"
 #include "noise.h"
@@ -301,20 +302,17 @@ lights sunLights() {
 uint8_t tauByte(float tau) { return static_cast<uint8_t>(std::lround(clamp01(tau) * 255)); }
 
 void putPixel(band& b, size_t o, const channels& ch) {
-  uint8_t* a = &b.img[0][o * 3];
-  a[0] = level65(ch.cov);
-  a[1] = tauByte(ch.tau);
-  a[2] = level65(ch.key >= 0 ? 0.502f + ch.key * 0.498f : 0.502f + ch.key * 0.502f);
-  uint8_t* bb = &b.img[1][o * 3];
-  bb[0] = level65(ch.cliff);
-  bb[1] = level65(ch.talus);
-  bb[2] = level65(ch.snowWater);
-  uint8_t* c = &b.img[2][o * 3];
-  for (int i = 0; i < 3; i++) c[i] = level65(ch.shade[i]);
-  uint8_t* d = &b.img[3][o * 3];
-  d[0] = level65(ch.veg);
-  d[1] = level65(ch.strata);
-  d[2] = 0;
+  using namespace block;
+  byteOf(b.img, COVERAGE, o) = level65(ch.cov);
+  byteOf(b.img, TAU, o) = tauByte(ch.tau);
+  byteOf(b.img, KEY, o) = level65(ch.key >= 0 ? 0.502f + ch.key * 0.498f : 0.502f + ch.key * 0.502f);
+  byteOf(b.img, CLIFF, o) = level65(ch.cliff);
+  byteOf(b.img, TALUS, o) = level65(ch.talus);
+  byteOf(b.img, SNOW_WATER, o) = level65(ch.snowWater);
+  for (int i = 0; i < 3; i++) byteOf(b.img, SHADE[i], o) = level65(ch.shade[i]);
+  byteOf(b.img, VEG, o) = level65(ch.veg);
+  byteOf(b.img, STRATA, o) = level65(ch.strata);
+  byteOf(b.img, UNUSED, o) = 0;
 }
 
 // The upward normal of a height function, from its slopes measured e metres either side.

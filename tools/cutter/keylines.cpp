@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "blocks.h"
 #include "cutter.h"
 #include "layers.h"
 #include "noise.h"
@@ -111,20 +112,20 @@ void outlineRock(const layerHits& L, int y0, int rows, int reach, std::vector<fl
 // two blocks of a white-line print do not quite meet; never across a key line, never on the
 // nearest ground, and only along a run long enough to read as a line, not as a row of dashes.
 void cutHairlines(band& b, int W) {
-  constexpr uint8_t NEUTRAL = 128, HAIRLINE = 48;
+  using namespace block;
+  constexpr uint8_t HAIRLINE = 48;
   constexpr int SHORTEST = 14;  // block pixels
   constexpr uint8_t NEAREST_TAU = 40;  // the tone channel's value below which ground is nearest
   std::vector<uint8_t> mark(static_cast<size_t>(W) * b.h, 0);
   for (int r = 1; r < b.h; r++)
     for (int c = 1; c + 1 < W; c++) {
       size_t o = static_cast<size_t>(r) * W + c, up = o - W;
-      if (b.img[0][o * 3 + 2] != NEUTRAL || b.img[0][o * 3] < 252) continue;
+      if (byteOf(b.img, KEY, o) != KEY_NEUTRAL || byteOf(b.img, COVERAGE, o) < 252) continue;
       // not on the nearest ground, printed darkest: there bare paper reads as a scratch
-      if (b.img[0][o * 3 + 1] < NEAREST_TAU) continue;
-      int here = b.img[1][o * 3], above = b.img[1][up * 3];
-      bool edge = (here >= 128) != (above >= 128);
-      bool along = (b.img[1][(o - 1) * 3] >= 128) != (b.img[1][(up - 1) * 3] >= 128) ||
-                   (b.img[1][(o + 1) * 3] >= 128) != (b.img[1][(up + 1) * 3] >= 128);
+      if (byteOf(b.img, TAU, o) < NEAREST_TAU) continue;
+      auto cliff = [&](size_t p) { return byteOf(b.img, CLIFF, p) >= 128; };
+      bool edge = cliff(o) != cliff(up);
+      bool along = cliff(o - 1) != cliff(up - 1) || cliff(o + 1) != cliff(up + 1);
       mark[o] = edge && along;
     }
   // a run may step a row up or down as the edge slopes
@@ -154,7 +155,7 @@ void cutHairlines(band& b, int W) {
               row += d;
               break;
             }
-          b.img[0][(static_cast<size_t>(row) * W + x) * 3 + 2] = HAIRLINE;
+          byteOf(b.img, KEY, static_cast<size_t>(row) * W + x) = HAIRLINE;
         }
       }
       c = end + 1;

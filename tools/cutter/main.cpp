@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "cutter.h"
+#include "sets.h"
 
 void writePreview(const cutView& cv, const camera& cam, const nlohmann::ordered_json& pal, const std::string& path);
 
@@ -215,8 +216,8 @@ int main(int argc, char** argv) {
   doc["inks"] = inks;
   // a version token that changes exactly when the images do, shaped like a Unix time
   doc["stamp"] = 1700000000 + static_cast<int64_t>(hash % 100000000ull);
-  doc["wide"] = {{"size", {1920, 1200}}, {"print", {1760, 1100}}, {"views", wideViews}};
-  doc["up"] = {{"size", {1160, 2200}}, {"print", {1040, 2080}}, {"views", upViews}};
+  doc[WIDE_SET.name] = {{"size", {WIDE_SET.w, WIDE_SET.h}}, {"print", {WIDE_SET.vw, WIDE_SET.vh}}, {"views", wideViews}};
+  doc[UP_SET.name] = {{"size", {UP_SET.w, UP_SET.h}}, {"print", {UP_SET.vw, UP_SET.vh}}, {"views", upViews}};
   std::ofstream(outDir / "views.json") << doc.dump(1) << "\n";
   if (!ok) std::fprintf(stderr, "cutter: some views failed\n");
   return ok ? 0 : 1;

@@ -1,5 +1,7 @@
 // The printer's palettes: two ink families, each printed at four hours of light.
-// The page reads every value here; the validator checks them against its own transcription.
+// The page reads every value here; the validator checks the document against this very table.
+#include "palettes.h"
+
 #include "cutter.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "blocks.h"
 #include "cutter.h"
 
 namespace {
@@ -44,21 +45,18 @@ void writePreview(const cutView& cv, const camera& cam, const nlohmann::ordered_
         const band& b = cv.layers[li];
         if (y < b.y0) continue;
         int row = std::min(y - b.y0, b.h - 1);
-        size_t o = (static_cast<size_t>(row) * W + x) * 3;
-        const uint8_t* a = &b.img[0][o];
-        const uint8_t* bb = &b.img[1][o];
-        const uint8_t* c = &b.img[2][o];
-        const uint8_t* d = &b.img[3][o];
-        float al = a[0] / 255.0f;
+        size_t o = static_cast<size_t>(row) * W + x;
+        auto at = [&](block::channel ch) { return block::byteOf(b.img, ch, o) / 255.0f; };
+        float al = at(block::COVERAGE);
         if (al < 0.004f) continue;
-        float tau = a[1] / 255.0f;
+        float tau = at(block::TAU);
         rgb col = rampAt(pal["flat"], tau);
-        col = mixc(col, rampAt(pal["talus"], tau), bb[1] / 255.0f);
-        col = mixc(col, rampAt(pal["cliff"], tau), bb[0] / 255.0f);
-        col = mixc(col, rampAt(pal["veg"], tau), d[0] / 255.0f);
-        float sn = b.water == 1 ? 0 : bb[2] / 255.0f, wa = b.water == 1 ? bb[2] / 255.0f : 0;
+        col = mixc(col, rampAt(pal["talus"], tau), at(block::TALUS));
+        col = mixc(col, rampAt(pal["cliff"], tau), at(block::CLIFF));
+        col = mixc(col, rampAt(pal["veg"], tau), at(block::VEG));
+        float sn = b.water == 1 ? 0 : at(block::SNOW_WATER), wa = b.water == 1 ? at(block::SNOW_WATER) : 0;
         col = mixc(col, hex(pal["snow"]), sn);
-        float s = c[cut] / 255.0f;
+        float s = at(block::SHADE[cut]);
         rgb shade = rampAt(pal["shade"], tau);
         float m = std::fmax(0.001f, std::fmax(col.r, std::fmax(col.g, col.b)));
         shade = {shade.r * (0.62f + 0.38f * col.r / m), shade.g * (0.62f + 0.38f * col.g / m),
@@ -66,8 +64,8 @@ void writePreview(const cutView& cv, const camera& cam, const nlohmann::ordered_
         shade = mixc(shade, hex(pal["snowshade"]), sn);
         col = mixc(col, shade, s);
         col = mixc(col, hex(pal["water"]), wa);
-        col = mixc(col, rampAt(pal["cliff"], tau - 0.22f), d[1] / 255.0f * 0.6f);
-        float k = a[2] / 255.0f;
+        col = mixc(col, rampAt(pal["cliff"], tau - 0.22f), at(block::STRATA) * 0.6f);
+        float k = at(block::KEY);
         col = mixc(col, rampAt(pal["key"], tau), std::fmin(std::fmax((k - 0.502f) * 2.01f, 0.0f), 1.0f));
         col = mixc(col, bare, std::fmin(std::fmax((0.502f - k) * 1.99f, 0.0f), 1.0f) * 0.5f);
         acc = {acc.r + (1 - A) * al * col.r, acc.g + (1 - A) * al * col.g, acc.b + (1 - A) * al * col.b};

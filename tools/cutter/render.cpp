@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "blocks.h"
 #include "cutter.h"
 #include "layers.h"
 #include "noise.h"
@@ -41,12 +42,12 @@ void cutFarDistance(band& b, const shadeFields& fields, float tauLow, float tauH
   std::vector<float> tau(pixels);
   std::vector<uint8_t> ground(pixels);
   for (size_t o = 0; o < pixels; o++) {
-    tau[o] = b.img[0][o * 3 + 1] / 255.0f;
+    tau[o] = block::byteOf(b.img, block::TAU, o) / 255.0f;
     ground[o] = fields.z[o] < 1e9f;
   }
   cutDistanceTones(tau, fields.z, ground, static_cast<int>(pixels / b.h), b.h, FAR_SOFTEN, FAR_STEP, tauLow, tauHigh);
   for (size_t o = 0; o < pixels; o++)
-    if (ground[o]) b.img[0][o * 3 + 1] = tauByte(tau[o]);
+    if (ground[o]) block::byteOf(b.img, block::TAU, o) = tauByte(tau[o]);
 }
 
 // The sage's bands on a plain cut as one flat tone of the veg block with clean edges.
@@ -239,16 +240,17 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   if (s.meadowBands) {
     cutMeadowTones(meadowTau, meadowAt, fields.z, inMeadow, W, b.h, std::max(zA, tone[0]), zB, tauLow, tauHigh);
     for (size_t o = 0; o < pixels; o++)
-      if (inMeadow[o]) b.img[0][o * 3 + 1] = tauByte(meadowTau[o]);
+      if (inMeadow[o]) block::byteOf(b.img, block::TAU, o) = tauByte(meadowTau[o]);
   }
+  constexpr block::channel inked[3] = {block::CLIFF, block::TALUS, block::SNOW_WATER};  // blocks[0 .. 2]
   for (size_t o = 0; o < pixels; o++) {
     float tree = trees.cover[o];
-    for (int i = 0; i < 3; i++) b.img[1][o * 3 + i] = level65(blocks[i][o] * (1 - tree));
-    b.img[3][o * 3] = level65(tree > 0 ? std::max(blocks[3][o] * (1 - trees.wood[o]), trees.veg[o]) : blocks[3][o]);
+    for (int i = 0; i < 3; i++) block::byteOf(b.img, inked[i], o) = level65(blocks[i][o] * (1 - tree));
+    block::byteOf(b.img, block::VEG, o) = level65(tree > 0 ? std::max(blocks[3][o] * (1 - trees.wood[o]), trees.veg[o]) : blocks[3][o]);
     const float treeShade[3] = {trees.shadeLeft[o], 0, trees.shadeRight[o]};
     // (a shade channel the view's palette never prints is left blank)
     for (int i = 0; i < 3; i++)
-      b.img[2][o * 3 + i] = s.onlyLight >= 0 && i != s.onlyLight ? 0 : level65(mixf(std::max(shade[i][o], cracks[o]), treeShade[i], tree));
+      block::byteOf(b.img, block::SHADE[i], o) = s.onlyLight >= 0 && i != s.onlyLight ? 0 : level65(mixf(std::max(shade[i][o], cracks[o]), treeShade[i], tree));
   }
   if (s.canyon) cutHairlines(b, W);
   return b;

@@ -52,27 +52,6 @@ static bool writeWebp(const std::string& path, const std::vector<uint8_t>& rgb, 
 
 const int bandRows = 6;
 
-static json palette(const char* family, const shipped::hourInks& h) {
-  json p;
-  for (auto& s : h.sky) p["sky"].push_back({s.at, s.colour});
-  for (auto name : shipped::rampNames)
-    for (auto& r : shipped::ramps)
-      if (std::string(r.hour) == h.hour && r.ramp == std::string(name) && (r.family == std::string(family) || r.family == std::string("both")))
-        p[name] = r.colours;
-  p["snow"] = h.snow;
-  p["snowshade"] = h.snowshade;
-  p["water"] = h.water;
-  p["mist"] = h.mist;
-  p["deep"] = std::string(family) == "alpine" ? h.deepAlpine : h.deepCanyon;
-  p["mistO"] = h.mistO;
-  p["deepO"] = h.deepO;
-  p["cut"] = h.cut;
-  p["stars"] = h.stars;
-  p["paper"] = h.paper;
-  p["shadeO"] = shipped::shadeO;
-  return p;
-}
-
 // Fills band row r of layer k (of n) in the four images: ground in the lower rows under an
 // antialiased edge, tau falling towards the nearest layer, a key line on the edge.
 static void paintRow(std::vector<uint8_t> img[4], int w, int y, int W, int r, int k, int n, bool cloud) {
@@ -132,8 +111,7 @@ static json exampleView(const shipped::seriesView& row, const shipped::setShape&
 
 static int writeExample(const std::string& folder) {
   json doc = {{"stamp", 0}};
-  for (auto family : shipped::families)
-    for (auto& h : shipped::hourTable) doc["inks"][family][h.hour] = palette(family, h);
+  doc["inks"] = json::parse(palettes().dump());
   for (auto& shape : shipped::sets) {
     bool up = std::string(shape.name) == "up";
     json set = {{"size", {shape.w, shape.h}}, {"print", {shape.vw, shape.vh}}, {"views", json::array()}};

@@ -124,7 +124,7 @@ static bool checkTuple(const json& v, const std::string& where, size_t n, kind k
 static bool same(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b)); }
 
 // ---------------------------------------------------------------------------------------------
-// Palettes, compared value for value with the shipped tables.
+// Palettes, compared value for value with the cutter's.
 
 static std::string upper(std::string s) {
   for (auto& c : s) c = (char)std::toupper((unsigned char)c);
@@ -147,15 +147,25 @@ static void checkNumber(const json& v, const std::string& where, double expected
   else if (!same(v.get<double>(), expected)) fault(where, say("is %s, should be %g", v.dump().c_str(), expected));
 }
 
-static const shipped::rampRow* findRamp(const char* hour, const char* ramp, const char* family) {
-  for (auto& r : shipped::ramps)
-    if (std::string(r.hour) == hour && std::string(r.ramp) == ramp &&
-        (std::string(r.family) == family || std::string(r.family) == "both"))
-      return &r;
-  return nullptr;
+// One value of a palette against the cutter's: colours alike in either case, numbers to within
+// rounding, arrays value by value.
+static void checkInkValue(const json& got, const std::string& where, const json& want) {
+  if (want.is_array()) {
+    if (!got.is_array() || got.size() != want.size()) {
+      fault(where, say("should hold %zu values", want.size()));
+      return;
+    }
+    for (size_t i = 0; i < want.size(); i++) checkInkValue(got[i], where + say("[%zu]", i), want[i]);
+  } else if (want.is_number()) {
+    checkNumber(got, where, want.get<double>());
+  } else if (isColour(want)) {
+    checkColour(got, where, upper(want.get<std::string>()).c_str());
+  } else if (got != want) {
+    fault(where, say("is %s, should be %s", got.dump().c_str(), want.dump().c_str()));
+  }
 }
 
-static void checkPalette(const json& p, const std::string& where, const char* family, const shipped::hourInks& h) {
+static void checkPalette(const json& p, const std::string& where, const json& want) {
   if (!checkKeys(p, where, {{"sky", array, true},      {"flat", array, true},   {"talus", array, true},
                             {"cliff", array, true},    {"shade", array, true},  {"veg", array, true},
                             {"key", array, true},      {"snow", string, true},  {"snowshade", string, true},
@@ -163,46 +173,21 @@ static void checkPalette(const json& p, const std::string& where, const char* fa
                             {"mistO", number, true},   {"deepO", number, true}, {"cut", string, true},
                             {"stars", number, true},   {"paper", string, true}, {"shadeO", number, true}}))
     return;
-  if (p["sky"].size() != 4) fault(where + ".sky", "should hold four stops");
-  for (size_t i = 0; i < 4 && i < p["sky"].size(); i++) {
-    auto w = where + say(".sky[%zu]", i);
-    const json& stop = p["sky"][i];
-    if (!stop.is_array() || stop.size() != 2) {
-      fault(w, "should be [position, colour]");
-      continue;
-    }
-    checkNumber(stop[0], w + "[0]", h.sky[i].at);
-    checkColour(stop[1], w + "[1]", h.sky[i].colour);
-  }
-  for (auto name : shipped::rampNames) {
-    auto row = findRamp(h.hour, name, family);
-    const json& ramp = p[name];
-    if (ramp.size() != 5) fault(where + "." + name, "should hold five colours");
-    for (size_t i = 0; i < 5 && i < ramp.size(); i++) checkColour(ramp[i], where + say(".%s[%zu]", name, i), row->colours[i]);
-  }
-  checkColour(p["snow"], where + ".snow", h.snow);
-  checkColour(p["snowshade"], where + ".snowshade", h.snowshade);
-  checkColour(p["water"], where + ".water", h.water);
-  checkColour(p["mist"], where + ".mist", h.mist);
-  checkColour(p["deep"], where + ".deep", std::string(family) == "alpine" ? h.deepAlpine : h.deepCanyon);
-  checkColour(p["paper"], where + ".paper", h.paper);
-  checkNumber(p["mistO"], where + ".mistO", h.mistO);
-  checkNumber(p["deepO"], where + ".deepO", h.deepO);
-  checkNumber(p["stars"], where + ".stars", h.stars);
-  checkNumber(p["shadeO"], where + ".shadeO", shipped::shadeO);
-  if (p["cut"] != h.cut) fault(where + ".cut", say("is %s, should be \"%s\"", p["cut"].dump().c_str(), h.cut));
+  for (auto& [key, value] : want.items()) checkInkValue(p[key], where + "." + key, value);
 }
 
+// The palettes must be the cutter's own (palettes.cpp, linked in), every family at every hour.
 static void checkInks(const json& inks) {
   if (!inks.is_object()) return;
+  const json want = json::parse(palettes().dump());
   for (auto& [family, hours] : inks.items())
-    if (family != "canyon" && family != "alpine") fault("views.json inks", say("unknown family \"%s\"", family.c_str()));
-  for (auto family : shipped::families) {
-    auto where = say("views.json inks.%s", family);
+    if (!want.contains(family)) fault("views.json inks", say("unknown family \"%s\"", family.c_str()));
+  for (auto& [family, hours] : want.items()) {
+    auto where = "views.json inks." + family;
     if (!checkKeys(inks.contains(family) ? inks[family] : json(), where,
                    {{"dawn", object, true}, {"midday", object, true}, {"alpenglow", object, true}, {"night", object, true}}))
       continue;
-    for (auto& h : shipped::hourTable) checkPalette(inks[family][h.hour], where + "." + h.hour, family, h);
+    for (auto& [hour, palette] : hours.items()) checkPalette(inks[family][hour], where + "." + hour, palette);
   }
 }
 
@@ -226,6 +211,12 @@ static uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | 
 
 // Loads a block image, which must be a plain lossless WebP file: the RIFF header and one VP8L
 // chunk, no extended header (which could carry alpha, a colour profile or other chunks).
+// The checks below read a layer's coverage and depth from one image, block image a.
+static_assert(block::COVERAGE.image == block::TAU.image, "coverage and tau share an image");
+
+// A layer's coverage at (x, y) of block image a.
+static int coverage(const image& a, int x, int y) { return a.at(x, y, block::COVERAGE.rgb); }
+
 static bool loadImage(const std::string& path, const std::string& name, image& img) {
   bool ok;
   auto file = readFile(path, ok);
@@ -339,10 +330,10 @@ static void checkPixels(const std::string& id, const image imgs[4], const std::v
           int v = img.at(x, y, ch);
           if (k == owners::nobody && v != 0)
             repeatedFault(name, "unused", say("%s: %s is %d, should be 0", pixelName(o, bands, x, y).c_str(), channelNames[ch], v));
-          else if (!(i == 0 && ch == 1) && !isLevel(v))
+          else if (!(i == block::TAU.image && ch == block::TAU.rgb) && !isLevel(v))
             repeatedFault(name, say("level %d", ch),
                           say("%s: %s %d is not one of the 65 levels", pixelName(o, bands, x, y).c_str(), channelNames[ch], v));
-          if (i == 3 && ch == 2 && v != 0)
+          if (i == block::UNUSED.image && ch == block::UNUSED.rgb && v != 0)
             repeatedFault(name, "d blue", say("%s: blue is %d, should be 0", pixelName(o, bands, x, y).c_str(), v));
         }
       }
@@ -362,7 +353,7 @@ static void checkPixels(const std::string& id, const image imgs[4], const std::v
 
   // tau: the cloud band is 1 throughout; elsewhere the ground of a farther layer is never nearer
   // than any covered ground of a nearer one.
-  const image& a = imgs[0];
+  const image& a = imgs[block::TAU.image];
   auto name = id + "/a.webp";
   struct span {
     int lo = 256, hi = -1, loX = 0, loY = 0, hiX = 0, hiY = 0;
@@ -372,10 +363,10 @@ static void checkPixels(const std::string& id, const image imgs[4], const std::v
     auto& b = bands[k];
     for (int r = 0; r < b.h; r++)
       for (int c = 0; c < o.W; c++) {
-        int x = b.ox + c, y = b.oy + r, tau = a.at(x, y, 1);
+        int x = b.ox + c, y = b.oy + r, tau = a.at(x, y, block::TAU.rgb);
         if (cloud[k] && tau != 255)
           repeatedFault(name, "cloud tau", say("%s: tau %d in the cloud band, should be 255", pixelName(o, bands, x, y).c_str(), tau));
-        if (a.at(x, y, 0) == 0) continue;
+        if (coverage(a, x, y) == 0) continue;
         auto& s = spans[k];
         if (tau < s.lo) s.lo = tau, s.loX = x, s.loY = y;
         if (tau > s.hi) s.hi = tau, s.hiX = x, s.hiY = y;
@@ -391,9 +382,9 @@ static void checkPixels(const std::string& id, const image imgs[4], const std::v
     auto& b = bands[k];
     if (cloud[k] || b.y0 < top || b.y0 >= bottom) continue;
     for (int c = std::max(0, left); c < std::min(o.W, right); c++)
-      if (a.at(b.ox + c, b.oy, 0) != 0)
+      if (coverage(a, b.ox + c, b.oy) != 0)
         repeatedFault(name, say("top %d", k), say("%s: coverage %d on the band's first row: the ground is cut off there",
-                                                  pixelName(o, bands, b.ox + c, b.oy).c_str(), a.at(b.ox + c, b.oy, 0)));
+                                                  pixelName(o, bands, b.ox + c, b.oy).c_str(), coverage(a, b.ox + c, b.oy)));
   }
 
   // Walking from the farthest layer to the nearest, keep the least tau of any farther ground.
@@ -430,7 +421,7 @@ static std::vector<double> layerShares(const image& a, const std::vector<band>& 
         const band& b = bands[k];
         if (y < b.y0) continue;
         int row = std::min(y - b.y0, b.h - 1);
-        double cov = a.at(b.ox + x, b.oy + row, 0) / 255.0;
+        double cov = coverage(a, b.ox + x, b.oy + row) / 255.0;
         shown[k] += left * cov;
         left *= 1 - cov;
       }
@@ -479,7 +470,7 @@ static toneCount gradedShade(const image& a, const image& c, const band& b, int 
   auto inside = [&](int x, int y) {
     for (int dy = -1; dy <= 1; dy++)
       for (int dx = -1; dx <= 1; dx++)
-        if (a.at(b.ox + x + dx, b.oy + y + dy, 0) != 255) return false;
+        if (coverage(a, b.ox + x + dx, b.oy + y + dy) != 255) return false;
     return true;
   };
   for (int ch = 0; ch < 3; ch++) {
@@ -559,7 +550,7 @@ struct frameMeasure {
 
 static double coverAt(const image& a, const band& b, int x, int y) {
   if (y < b.y0) return 0;
-  return a.at(b.ox + x, b.oy + std::min(y - b.y0, b.h - 1), 0) / 255.0;
+  return coverage(a, b.ox + x, b.oy + std::min(y - b.y0, b.h - 1)) / 255.0;
 }
 
 static frameMeasure measureFrame(const image& a, const std::vector<band>& bands, const std::vector<layerPlace>& places,
@@ -802,9 +793,9 @@ static viewSummary checkView(const json& v, const std::string& folder, const std
     fault(where, say("bytes is %lld, the four images hold %lld", v["bytes"].get<long long>(), sum.bytes));
   if (imagesOk && layoutOk) {
     checkPixels(sum.id, imgs, bands, mapOwners(bands, shape.w, atlasW, atlasH), cloud, shape);
-    checkShares(sum.id, layerShares(imgs[0], bands, shape.w, shape.h, nullptr), cloud);
-    checkFrame(sum.id, frameOf(v, imgs[0], bands, shape), shape);
-    toneCount graded = gradedShade(imgs[0], imgs[2], bands, shape.w);
+    checkShares(sum.id, layerShares(imgs[block::COVERAGE.image], bands, shape.w, shape.h, nullptr), cloud);
+    checkFrame(sum.id, frameOf(v, imgs[block::COVERAGE.image], bands, shape), shape);
+    toneCount graded = gradedShade(imgs[block::COVERAGE.image], imgs[block::SHADE_DAWN.image], bands, shape.w);
     if (graded.share() > maxGraded)
       fault(sum.id, say("%.1f %% of its shade is graded like airbrush, more than %g %%: shade is cut in flat tones",
                         graded.share(), maxGraded));
