@@ -111,7 +111,7 @@ export const STATES = [
 ];
 
 // Compares the page with the reference copy for one view over the states; returns one row per
-// state: { what, blank (bare paper expected), worst, at, differ, colours }.
+// state: { what, blank (bare paper expected), and the measures of pictureDifference() }.
 export async function compareView(browser, pageUrl, query, { viewport, route, states = STATES } = {}) {
   const mine = await openPrint(browser, pageUrl, query, { viewport, route });
   const theirs = await openPrint(browser, pageUrl, query, { viewport, route, reference: true });
@@ -120,7 +120,7 @@ export async function compareView(browser, pageUrl, query, { viewport, route, st
     for (const s of states) {
       await pose(mine, s);
       await pose(theirs, s);
-      rows.push({ what: s.what, blank: !!s.blank, ...worstDifference(await readCanvas(mine), await readCanvas(theirs)) });
+      rows.push({ what: s.what, blank: !!s.blank, ...pictureDifference(await readCanvas(mine), await readCanvas(theirs)) });
     }
     rows.errors = [...mine.errors, ...theirs.errors];
   } finally {
@@ -128,4 +128,62 @@ export async function compareView(browser, pageUrl, query, { viewport, route, st
     await theirs.done();
   }
   return rows;
+}
+
+// How far picture a (the page) is from picture b (the reference copy), by the measures the held
+// print is held to: the share of pixels off by more than 2 levels in any channel, the largest
+// difference, and how much wider than b's its edges are. An edge is a step of b's brightness of
+// at least 48 levels across at most 4 pixels of a row or a column, between runs of 3 pixels
+// that stay within 4 levels; its width is the distance from 10 % to 90 % of the step from the
+// ends of those runs (two pixels out, the same pixels in both pictures; linear between pixel
+// centres), and `wider` the largest amount by which a's width exceeds b's.
+export function pictureDifference(a, b) {
+  const d = worstDifference(a, b);
+  if (d.size) return { ...d, over2: 1, wider: Infinity, edges: 0 };
+  let over2 = 0;
+  for (let i = 0; i < a.px.length; i += 4) {
+    if (Math.max(Math.abs(a.px[i] - b.px[i]), Math.abs(a.px[i + 1] - b.px[i + 1]), Math.abs(a.px[i + 2] - b.px[i + 2])) > 2) over2++;
+  }
+  const luma = (p) => {
+    const out = new Float32Array(a.w * a.h);
+    for (let k = 0; k < out.length; k++) out[k] = 0.299 * p.px[4 * k] + 0.587 * p.px[4 * k + 1] + 0.114 * p.px[4 * k + 2];
+    return out;
+  };
+  const la = luma(a), lb = luma(b);
+  let wider = -Infinity, edges = 0, at = null;
+  // Rows (step 1 along them) and columns (step w).
+  for (const [lines, len, along, across] of [[a.h, a.w, 1, a.w], [a.w, a.h, a.w, 1]]) {
+    for (let l = 0; l < lines; l++) {
+      const at0 = l * across;
+      const B = (x) => lb[at0 + x * along], A = (x) => la[at0 + x * along];
+      for (let x = 3; x + 7 < len; x++) {
+        // b flat over x-3..x, then a step to x+s, flat over x+s..x+s+3
+        const flat = (p, q) => { for (let k = p; k < q; k++) if (Math.abs(B(k + 1) - B(p)) > 4) return false; return true; };
+        if (!flat(x - 3, x)) continue;
+        for (let s = 1; s <= 4; s++) {
+          if (x + s + 3 >= len || Math.abs(B(x + s) - B(x)) < 48 || !flat(x + s, x + s + 3)) continue;
+          const wa = stepWidth(A, x - 2, x + s + 2), wb = stepWidth(B, x - 2, x + s + 2);
+          edges++;
+          if (wa - wb > wider) { wider = wa - wb; at = along === 1 ? [x, a.h - 1 - l] : [l, a.h - 1 - x]; }
+          x += s;
+          break;
+        }
+      }
+    }
+  }
+  return { ...d, over2: over2 / (a.w * a.h), wider, edges, widerAt: at };
+}
+
+// The width from 10 % to 90 % of the step of f between pixels p and q (q > p), from the levels at
+// p and q, crossings placed linearly between pixel centres.
+function stepWidth(f, p, q) {
+  const lo = f(p), hi = f(q);
+  const cross = (level) => {
+    for (let x = p; x < q; x++) {
+      const u = f(x), v = f(x + 1);
+      if ((u - level) * (v - level) <= 0 && u !== v) return x + (level - u) / (v - u);
+    }
+    return q;
+  };
+  return Math.abs(cross(lo + 0.9 * (hi - lo)) - cross(lo + 0.1 * (hi - lo)));
 }
