@@ -1,7 +1,8 @@
 /* A small Windows program that plays the other side of the saver in the Wine tests:
  *
  *   helper close                 waits for a saver window and posts WM_CLOSE to it
- *   helper screens               prints "LEFT TOP RIGHT BOTTOM" for every saver window
+ *   helper screens               prints "LEFT TOP RIGHT BOTTOM" for every saver window, then
+ *                                "topmost" or "not topmost"
  *   helper parent SIGNAL-FILE    makes a top-level window, prints "HWND WIDTH HEIGHT" (its
  *                                client size), and destroys it once SIGNAL-FILE exists
  *   helper children HWND         prints "CLASS WIDTH HEIGHT" for every child window of HWND
@@ -57,7 +58,9 @@ static BOOL CALLBACK printSaverWindow(HWND hwnd, LPARAM unused) {
   RECT r;
   GetClassNameW(hwnd, name, 64);
   if (wcscmp(name, L"OrvalenViewsSaver") != 0 || !GetWindowRect(hwnd, &r)) return TRUE;
-  printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+  LONG_PTR exStyle = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+  printf("%ld %ld %ld %ld %s\n", r.left, r.top, r.right, r.bottom,
+         exStyle & WS_EX_TOPMOST ? "topmost" : "not topmost");
   return TRUE;
 }
 

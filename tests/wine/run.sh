@@ -298,8 +298,8 @@ wineserver -w
 start_saver "$log" /s
 if wait_for "$log" ' armed' 60; then
   windows=$(wine "$helper" screens 2>/dev/null | tr -d '\r' | sort)
-  check "one window per monitor, each covering it" \
-    test "$windows" = "$(printf '0 0 1024 768\n0 0 1280 800')"
+  check "one topmost window per monitor, each covering it" \
+    test "$windows" = "$(printf '0 0 1024 768 topmost\n0 0 1280 800 topmost')"
   check "both monitors are logged in enumeration order" \
     grep -q ' monitors \[{0 0 1280 800} {0 0 1024 768}\]' "$log"
 else
