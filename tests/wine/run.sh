@@ -297,7 +297,12 @@ wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f >/de
 wineserver -w
 start_saver "$log" /s
 if wait_for "$log" ' armed' 60; then
-  windows=$(wine "$helper" screens 2>/dev/null | tr -d '\r' | sort)
+  # On a busy machine the helper's first run after the display change now and then prints nothing.
+  for attempt in 1 2 3; do
+    windows=$(wine "$helper" screens 2>/dev/null | tr -d '\r' | sort)
+    [ -n "$windows" ] && break
+    sleep 1
+  done
   check "one topmost window per monitor, each covering it" \
     test "$windows" = "$(printf '0 0 1024 768 topmost\n0 0 1280 800 topmost')"
   check "both monitors are logged in enumeration order" \

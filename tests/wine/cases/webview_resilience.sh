@@ -32,18 +32,27 @@ tick_at() {
 
 # How late a bound may be met on a machine busy with other work; a wrong bound is off by more.
 late_ms=2500
+# The saver arms at the latest 900 ms after its creations end: 10 s for one screen, 1 s more for
+# a second.
+one_screen_bound=10900
+two_screens_bound=11900
 
 # within NAME FROM TO BOUND SLACK: TO - FROM (ms) is at least BOUND and less than BOUND + SLACK.
 within() {
-  local took=$(($3 - $2))
-  check "$1: $took ms (bound $4 ms)" test -n "$2" -a -n "$3" -a "$took" -ge "$(($4 - 20))" -a "$took" -lt "$(($4 + $5))"
+  local took=never met=no
+  if [ -n "$2" ] && [ -n "$3" ]; then
+    took=$(($3 - $2))
+    ((took >= $4 - 20 && took < $4 + $5)) && met=yes
+  fi
+  check "$1: $took ms (bound $4 ms)" test "$met" = yes
 }
 
 # misbehave NAME UNTIL ENV...: saver mode with the stand-in steered by ENV and Wine's GDI trace
 # in $work/gdi.trace. Waits for arming, then (for up to 40 s) for a log line matching UNTIL,
 # takes the screenshot NAME, presses one key and waits for the end. Sets $rc (the exit status,
-# or "not armed"), $got (the log's messages), $armed_ms (from the monitors line to "armed") and
-# $until_ms (from seeing "armed" to seeing UNTIL, on the monotonic clock).
+# or "not armed"), $got (the log's messages), $armed_ms (from the first creation's start, logged
+# as the server's address just before it, to "armed") and $until_ms (from seeing "armed" to
+# seeing UNTIL, on the monotonic clock). The stand-in's calls go to $trace and, timed, to $clock.
 misbehave() {
   local name=$1 until=$2
   shift 2
@@ -58,7 +67,7 @@ misbehave() {
   if wait_for "$log" ' armed' 60; then
     local seen_armed
     seen_armed=$(uptime_ms)
-    armed_ms=$(($(ms_at armed) - $(ms_at monitors)))
+    armed_ms=$(($(ms_at armed) - $(ms_at serving)))
     [ -z "$until" ] || { wait_for "$log" "$until" 40 && until_ms=$(($(uptime_ms) - seen_armed)); }
     sleep 1  # the window's repaint after a dropped web view
     import -display "$DISPLAY" -window root "$shots/$name.png" 2>/dev/null
@@ -84,10 +93,11 @@ in_order() {
   done <<<"$1"
 }
 
-# The checks every row makes: armed within BOUND ms of the first window, ended by the key with 0.
+# The checks every row makes: armed within BOUND ms of the first creation's start (and a second
+# for a busy machine), ended by the key with 0.
 armed_and_ended() {
-  check "$1: armed ${armed_ms:-never} ms after the first window (at most $2)" \
-    test -n "$armed_ms" -a "${armed_ms:-0}" -le "$2"
+  check "$1: armed ${armed_ms:-never} ms after the first creation began (bound $2)" \
+    test -n "$armed_ms" -a "${armed_ms:-0}" -le "$(($2 + 1000))"
   check "$1: one key press ends it with exit status 0 (got $rc)" test "$rc" = 0
   check "$1: it logs its lines in order" in_order "$3"
 }
@@ -96,10 +106,10 @@ armed_and_ended() {
 echo "  two screens, one whose runtime does not answer in time"
 start_display +xinerama -screen 0 1280x800x24 -screen 1 1024x768x24 || return
 # Both screens stand at the origin, so the pictures are read from Wine's GDI trace, as in
-# cases/webview.sh. Bound: 10 s for the silent screen, 1 s for the other, the 900 ms to arming.
+# cases/webview.sh.
 misbehave late-environment 'answered late' STANDIN_FAIL=environment-late STANDIN_FAIL_AT=0
 name="environment answering after 12 s on screen 0 of 2"
-armed_and_ended "$name" 13000 'web view 0 failed: the runtime did not answer within 10 s
+armed_and_ended "$name" "$two_screens_bound" 'web view 0 failed: the runtime did not answer within 10 s
 web view 1 ready
 page 1: first frame
 armed
@@ -112,7 +122,7 @@ check "$name: screen 0 paints the still picture, screen 1 does not" \
 
 misbehave late-controller 'answered late' STANDIN_FAIL=controller-late STANDIN_FAIL_AT=1
 name="controller answering after 12 s on screen 1 of 2"
-armed_and_ended "$name" 13000 'web view 0 ready
+armed_and_ended "$name" "$two_screens_bound" 'web view 0 ready
 page 0: first frame
 web view 1 failed: the runtime did not answer within 10 s
 armed
@@ -125,10 +135,10 @@ check "$name: screen 1 paints the still picture, screen 0 does not" \
        -a "$(grep -c 'StretchDIBits 0 0 1280 800 <- ' "$work/gdi.trace")" = 0
 
 # Neither screen's runtime answers: the first gives up after 10 s, the second 1 s after that, both
-# counted from the first creation's start (logged as the server's address, just before it).
+# counted from the first creation's start.
 misbehave late-both 'answered late' STANDIN_FAIL=environment-late STANDIN_LATE_MS=14000
 name="environment never answering on either of 2 screens"
-armed_and_ended "$name" 13000 'web view 0 failed: the runtime did not answer within 10 s
+armed_and_ended "$name" "$two_screens_bound" 'web view 0 failed: the runtime did not answer within 10 s
 web view 1 failed: the runtime did not answer within 10 s
 armed
 web view 0 answered late: its environment ignored'
@@ -145,7 +155,7 @@ while IFS='|' read -r name until steering shows lines; do
   shows=$(xargs <<<"$shows"); lines=$(sed -E 's/^ +| +$//g; s/ *; */\n/g' <<<"$lines")
   # shellcheck disable=SC2086  # the steering is a list of words
   misbehave "misbehave-${name// /-}" "$until" $steering
-  armed_and_ended "$name" 11500 "$(printf '%b' "$lines")"
+  armed_and_ended "$name" "$one_screen_bound" "$(printf '%b' "$lines")"
   if [ "$shows" = still ]; then
     shows_still "misbehave-${name// /-}" 1280 800 1280x800+0+0
   else

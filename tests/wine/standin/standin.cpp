@@ -27,9 +27,10 @@
 //   STANDIN_EVENTS    after each navigation, in order: message, object, permission,
 //                     process-failed (the GPU process), full-screen, page-exited (the page's
 //                     process), page-hung (the page's process stops answering), wait-MS (the
-//                     events after it come MS ms later), browser-exited (the control closes, the failure is raised, then
-//                     the window gets a WM_SIZE as on a display change), closed (the control
-//                     closes unannounced, then the WM_SIZE) (comma-separated)
+//                     events after it come MS ms later), browser-exited (the control closes,
+//                     the failure is raised, then the window gets a WM_SIZE as on a display
+//                     change), closed (the control closes unannounced, then the WM_SIZE)
+//                     (comma-separated)
 //   STANDIN_MESSAGE   the text of "message" (default: hello from the page)
 //   STANDIN_PAGE      what the page posts once navigated (and reloaded): "first frame" by
 //                     default, as the print page does; silent: nothing; once: "first frame"
