@@ -160,6 +160,12 @@ check "arming is logged" grep -q ' armed' "$log"
 check "Alt+F4 before arming changes nothing" kill -0 "$pid"
 check "saver window shows the still picture, not the paper colour" \
   test "$(pixel saver 640 400)" != "$paper"
+# The arrow a desktop shows before the saver starts, then a move of a pixel (12 are let go).
+wine "$helper" arrow >/dev/null 2>&1
+xdotool mousemove_relative 1 0
+sleep 0.5
+check "the mouse pointer is hidden over the armed saver window" \
+  test "$(wine "$helper" cursor 2>/dev/null | tr -d '\r')" = "cursor hidden"
 xdotool key b
 wait_exit "$pid" 15
 check "a key after arming ends the saver with exit code 0 (got $rc)" test "$rc" = 0
