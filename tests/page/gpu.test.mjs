@@ -3,11 +3,13 @@
 // A lost WebGL context (a GPU reset, a driver update, sleep and resume): the page loses its
 // context through WEBGL_lose_context while a print is being laid and while it is held, gets it
 // back, and goes on without a reload from the same view and state, its picture within one level of
-// a copy of the page that never lost its context and ran on the same fake clock.
+// a copy of the page that never lost its context and ran on the same fake clock. Paused in the
+// hold, where nothing else asks for a frame, it draws the print again by itself, and the small
+// textures it warms programs with are its new context's own.
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { hostMessages, setup, until } from './harness.mjs';
+import { hostMessages, setup, until, worstOff } from './harness.mjs';
 import { openPrint, pose, readCanvas, worstDifference } from './pictures.mjs';
 
 const ctx = setup();
@@ -107,3 +109,37 @@ for (const [what, state] of [
     }
   });
 }
+
+test('a context lost while the print is paused in the hold comes back drawn, its placeholders rebuilt', async () => {
+  const page = await openPrint(ctx.browser, ctx.server.page(), 'view=rim', { viewport: SMALL });
+  try {
+    await pose(page, { phase: 'show', eye: 0.3 });   // paused, as openPrint leaves it
+    const before = await page.evaluate(() => window.__frames);
+    await page.evaluate(() => { window.loser = gl.getExtension('WEBGL_lose_context'); loser.loseContext(); });
+    await until(page, () => gl.isContextLost(), undefined, { what: 'the context lost' });
+    await page.evaluate(() => loser.restoreContext());
+    await until(page, () => !gl.isContextLost(), undefined, { what: 'the context restored' });
+    // Nothing else changes: the set comes back from its kept bytes, and then the frame is drawn.
+    for (let i = 0; !(await page.evaluate(() => sets.get(shown)?.ok)); i++) {
+      assert.ok(i < 400, 'the print\'s set is made again after the restore');
+      await page.clock.runFor(10);
+      await page.waitForTimeout(10);
+    }
+    await page.clock.runFor(100);
+    assert.ok(await page.evaluate(() => window.__frames) > before, 'a frame drawn after the restore');
+    assert.ok(await worstOff(page, [243, 238, 228]) > 40, 'the print, not bare paper');
+    // The next print's programs are warmed up with the placeholder textures, as in every hold.
+    const warming = await page.evaluate(() => {
+      clearErrors();
+      prepare((cur + 1) % views.length);
+      const programs = toWarm.length;
+      while (toWarm.length) warm(toWarm.shift(), false);
+      return { programs, error: gl.getError() };
+    });
+    assert.ok(warming.programs > 0, 'programs to warm');
+    assert.equal(warming.error, 0, `GL error ${warming.error} while warming`);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.done();
+  }
+});

@@ -260,3 +260,21 @@ test('the print page runs under the three scripts with the browser\'s own frames
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test('in saver mode the page tells the host of no first frame while its blocks have not come', async () => {
+  // The blocks are never answered: the page waits on bare paper, and the host's watch must go on.
+  const context = await ctx.browser.newContext({ viewport: { width: 960, height: 600 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.addInitScript({ content: HOST });
+  await page.route('**/*.webp*', () => {});
+  await page.goto(ctx.server.page('screensaver=1'));
+  await until(page, () => typeof phase !== 'undefined' && phase === 'wait' && views.length > 0,
+    undefined, { what: 'the page waiting for its blocks' });
+  await page.waitForTimeout(1500);  // its frames run on meanwhile
+  assert.deepEqual(await page.evaluate(() => ({ posts: window.__posts, frames: window.__frames, phase })),
+    { posts: [], frames: 0, phase: 'wait' });
+  assert.deepEqual(errors, []);
+  await context.close();
+});

@@ -33,7 +33,7 @@ source tests/checks.sh
 
 # ---------------------------------------------------------------------------------------------
 echo "release: versions that are not X.Y.Z are refused"
-for bad in 1.2 1.2.3.4 v1.2.3 1.2.3-rc1 01.2.3 1.65536.0 "1.2.3 " ""; do
+for bad in 1.2 1.2.3.4 v1.2.3 1.2.3-rc1 01.2.3 1.2.03 1.65536.0 1.2.65536 "1.2.3 " ""; do
   out=$(RELEASE_DIR=$work/refused bash scripts/release.sh "$bad" 2>&1)
   rc=$?
   check "'$bad' refused with a message (exit code $rc)" \
@@ -116,6 +116,9 @@ done
 wineserver -w
 user_dir=$(cd "$WINEPREFIX/drive_c/users" && ls -d */ | grep -vx 'Public/' | head -n 1)
 user_dir=${user_dir%/}
+# The savers the user picks in the cases are files on the disk, as a real user's are (a saver
+# named by a missing file could never be taken for ours).
+touch "$WINEPREFIX/drive_c/windows/system32/Other Saver.scr" "$WINEPREFIX/drive_c/windows/system32/Picked Later.scr"
 
 desktop='HKCU\Control Panel\Desktop'
 entry='Software\Microsoft\Windows\CurrentVersion\Uninstall\OrvalenDivoz'
@@ -224,6 +227,9 @@ case_fresh() {
   check "the uninstaller, which Settings > Apps shows, wears the mark too" \
     wears_mark "$(unix_path "$default_folder")/Uninstall.exe"
   check_saver_starts
+  # What the runtime keeps for the saver (%LOCALAPPDATA%\Orvalen Divoz), which uninstall removes.
+  local cache="$WINEPREFIX/drive_c/users/$user_dir/AppData/Local/Orvalen Divoz/WebView2/EBWebView/Default/Cache"
+  mkdir -p "$cache" && echo cached >"$cache/data_0"
   uninstall HKCU
   check "SCRNSAVE.EXE is gone again" bash -c "! wine reg query '$desktop' /v SCRNSAVE.EXE >/dev/null 2>&1"
   check_clean
@@ -257,6 +263,17 @@ case_moved() {
   install "$setup" /S '/D=C:\Savers\Second'
   check_user_install 'C:\Savers\Second'
   check "the first folder is gone" test ! -e "$WINEPREFIX/drive_c/Savers/First"
+  uninstall HKCU
+  check "the saver before the first install is back" test "$(value "$desktop" SCRNSAVE.EXE)" = "$other_saver"
+  check_clean
+}
+
+case_upgraded_where_it_stands() {
+  select_saver "$other_saver" 1
+  install "$setup" /S '/D=C:\Savers\Mine'
+  install "$setup" /S
+  check_user_install 'C:\Savers\Mine'
+  check "nothing went into the default folder" test ! -e "$(unix_path "$default_folder")"
   uninstall HKCU
   check "the saver before the first install is back" test "$(value "$desktop" SCRNSAVE.EXE)" = "$other_saver"
   check_clean
@@ -310,6 +327,7 @@ cases=(
   "previous saver        the user's saver before it comes back on uninstall" case_previous_saver
   "installed twice       the second install upgrades the first" case_installed_twice
   "moved                 a second install into another folder moves it" case_moved
+  "upgraded in place     a second install without /D= upgrades the first where it stands" case_upgraded_where_it_stands
   "user picked another   a saver picked after the install stays on uninstall" case_user_picked_another
   "folder with spaces    /D= with spaces; the saver starts by its short name" case_folder_with_spaces
   "all users             /ALLUSERS: System32 and the machine's entry; the user's choice untouched" case_all_users

@@ -1,7 +1,13 @@
 /* A small Windows program that plays the other side of the saver in the Wine tests:
  *
  *   helper close                 waits for a saver window and posts WM_CLOSE to it
- *   helper screens               prints "LEFT TOP RIGHT BOTTOM" for every saver window
+ *   helper screens               prints "LEFT TOP RIGHT BOTTOM" for every saver window, then
+ *                                "topmost" or "not topmost"
+ *   helper arrow                 joins the saver's input state for a moment and sets the arrow in
+ *                                it, as the desktop's pointer stands when a saver starts (Wine
+ *                                gives a new thread no cursor at all)
+ *   helper cursor                prints "cursor hidden" or "cursor shown": the cursor of the
+ *                                foreground window's input state
  *   helper parent SIGNAL-FILE    makes a top-level window, prints "HWND WIDTH HEIGHT" (its
  *                                client size), and destroys it once SIGNAL-FILE exists
  *   helper children HWND         prints "CLASS WIDTH HEIGHT" for every child window of HWND
@@ -16,7 +22,7 @@
  *                                PROGRAM there (STARTUPINFOW.lpDesktop); prints "switched 0|1",
  *                                "started PID", and once the program ends (at most 120 s)
  *                                "exit CODE"; then switches back to Default
- *   helper screens-on NAME       prints "LEFT TOP RIGHT BOTTOM" for every saver window on the
+ *   helper screens-on NAME       prints what "screens" does for every saver window on the
  *                                desktop NAME, without waiting
  *
  * Every wait gives up after 30 s with exit code 2, so a broken saver fails the test instead of
@@ -57,13 +63,35 @@ static BOOL CALLBACK printSaverWindow(HWND hwnd, LPARAM unused) {
   RECT r;
   GetClassNameW(hwnd, name, 64);
   if (wcscmp(name, L"OrvalenViewsSaver") != 0 || !GetWindowRect(hwnd, &r)) return TRUE;
-  printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+  LONG_PTR exStyle = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+  printf("%ld %ld %ld %ld %s\n", r.left, r.top, r.right, r.bottom,
+         exStyle & WS_EX_TOPMOST ? "topmost" : "not topmost");
   return TRUE;
 }
 
 static int listScreens(void) {
   if (!waitForWindow(L"OrvalenViewsSaver", NULL)) return 2;
   EnumWindows(printSaverWindow, 0);
+  return 0;
+}
+
+static int arrowInSaver(void) {
+  HWND hwnd = waitForWindow(L"OrvalenViewsSaver", NULL);
+  if (!hwnd) return 2;
+  MSG msg;
+  PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE); /* this thread's queue, which joining needs */
+  DWORD saver = GetWindowThreadProcessId(hwnd, NULL);
+  if (!AttachThreadInput(GetCurrentThreadId(), saver, TRUE)) return 2;
+  SetCursor(LoadCursorW(NULL, (LPCWSTR)IDC_ARROW));
+  AttachThreadInput(GetCurrentThreadId(), saver, FALSE);
+  return 0;
+}
+
+static int showCursor(void) {
+  CURSORINFO info = {0};
+  info.cbSize = sizeof info;
+  if (!GetCursorInfo(&info)) return 2;
+  puts(info.flags & CURSOR_SHOWING && info.hCursor ? "cursor shown" : "cursor hidden");
   return 0;
 }
 
@@ -248,13 +276,15 @@ static int listScreensOn(const char *name) {
 int main(int argc, char **argv) {
   if (argc >= 2 && strcmp(argv[1], "close") == 0) return closeSaver();
   if (argc >= 2 && strcmp(argv[1], "screens") == 0) return listScreens();
+  if (argc >= 2 && strcmp(argv[1], "arrow") == 0) return arrowInSaver();
+  if (argc >= 2 && strcmp(argv[1], "cursor") == 0) return showCursor();
   if (argc >= 3 && strcmp(argv[1], "parent") == 0) return parentWindow(argv[2]);
   if (argc >= 3 && strcmp(argv[1], "children") == 0) return listChildren(argv[2]);
   if (argc >= 2 && strcmp(argv[1], "box") == 0) return readBox();
   if (argc >= 3 && strcmp(argv[1], "paint-in-turn") == 0) return paintInTurn(argv[2]);
   if (argc >= 4 && strcmp(argv[1], "desktop") == 0) return runOnDesktop(argv[2], argc - 3, argv + 3);
   if (argc >= 3 && strcmp(argv[1], "screens-on") == 0) return listScreensOn(argv[2]);
-  fprintf(stderr, "usage: helper close | screens | parent SIGNAL-FILE | children HWND | box | "
-                  "paint-in-turn ROUNDS | desktop NAME PROGRAM [ARG...] | screens-on NAME\n");
+  fprintf(stderr, "usage: helper close | screens | arrow | cursor | parent SIGNAL-FILE | children HWND | "
+                  "box | paint-in-turn ROUNDS | desktop NAME PROGRAM [ARG...] | screens-on NAME\n");
   return 1;
 }

@@ -160,6 +160,12 @@ check "arming is logged" grep -q ' armed' "$log"
 check "Alt+F4 before arming changes nothing" kill -0 "$pid"
 check "saver window shows the still picture, not the paper colour" \
   test "$(pixel saver 640 400)" != "$paper"
+# The arrow a desktop shows before the saver starts, then a move of a pixel (12 are let go).
+wine "$helper" arrow >/dev/null 2>&1
+xdotool mousemove_relative 1 0
+sleep 0.5
+check "the mouse pointer is hidden over the armed saver window" \
+  test "$(wine "$helper" cursor 2>/dev/null | tr -d '\r')" = "cursor hidden"
 xdotool key b
 wait_exit "$pid" 15
 check "a key after arming ends the saver with exit code 0 (got $rc)" test "$rc" = 0
@@ -297,9 +303,14 @@ wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f >/de
 wineserver -w
 start_saver "$log" /s
 if wait_for "$log" ' armed' 60; then
-  windows=$(wine "$helper" screens 2>/dev/null | tr -d '\r' | sort)
-  check "one window per monitor, each covering it" \
-    test "$windows" = "$(printf '0 0 1024 768\n0 0 1280 800')"
+  # On a busy machine the helper's first run after the display change now and then prints nothing.
+  for attempt in 1 2 3; do
+    windows=$(wine "$helper" screens 2>/dev/null | tr -d '\r' | sort)
+    [ -n "$windows" ] && break
+    sleep 1
+  done
+  check "one topmost window per monitor, each covering it" \
+    test "$windows" = "$(printf '0 0 1024 768 topmost\n0 0 1280 800 topmost')"
   check "both monitors are logged in enumeration order" \
     grep -q ' monitors \[{0 0 1280 800} {0 0 1024 768}\]' "$log"
 else

@@ -112,14 +112,18 @@ check "the .scr imports only system DLLs ($(echo $imports))" \
 echo "web view host: one screen"
 start_display -screen 0 1280x800x24 || exit 1
 # The page stays silent in the runs that compare whole traces, so that they hold the host's
-# calls only; a user's WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER must not reach the runtime.
-run_standin 1 STANDIN_PAGE=silent WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER=1
+# calls only; the WEBVIEW2_ variables of a user's environment (set for another program) must not
+# reach the runtime.
+run_standin 1 STANDIN_PAGE=silent WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER=1 \
+  WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS=--remote-debugging-port=9222 \
+  'WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=C:\elsewhere' 'WEBVIEW2_USER_DATA_FOLDER=C:\elsewhere' \
+  WEBVIEW2_PIPE_FOR_SCRIPT_DEBUGGER=debugger
 url=$(grep -oE 'http://127\.0\.0\.1:[0-9]+/[^ ]+' <<<"$got" | head -n 1)
 check "one screen: armed, then closed (got $rc)" test "$rc" = running
 check "one screen: the trace holds the creation's calls in order, the scripts' completions before the navigation" \
   test "$(cat "$trace")" = "$(expected_creation 0 1280 800 3; echo "0 Navigate $url")"
-check "one screen: the user's WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER does not reach the runtime" \
-  lacks WAIT_FOR_SCRIPT_DEBUGGER "$(cat "$trace")"
+check "one screen: the user's WEBVIEW2_ variables do not reach the runtime" \
+  lacks WEBVIEW2_ "$(cat "$trace")"
 check "one screen: the three scripts are the shim, limiter and reporter, byte for byte" \
   scripts_are 0 shim.js limiter.js reporter.js
 expected="args [\"/s\"] -> mode s, hwnd 0x0

@@ -18,8 +18,8 @@ started+=("$launcher")
 if wait_for "$log" ' armed' 60; then
   check "ScreenSaver desktop: the helper made it and switched to it" \
     grep -qx 'switched 1' <(tr -d '\r' <"$work/desktop.out")
-  check "ScreenSaver desktop: the saver's window covers the screen there" \
-    test "$(wine "$helper" screens-on ScreenSaver 2>/dev/null | tr -d '\r')" = "0 0 1280 800"
+  check "ScreenSaver desktop: the saver's topmost window covers the screen there" \
+    test "$(wine "$helper" screens-on ScreenSaver 2>/dev/null | tr -d '\r')" = "0 0 1280 800 topmost"
   check "ScreenSaver desktop: no saver window is on Default" \
     test -z "$(wine "$helper" screens-on Default 2>/dev/null | tr -d '\r')"
   sleep 0.5

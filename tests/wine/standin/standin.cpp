@@ -11,6 +11,9 @@
 //
 // Steered by the environment:
 //   STANDIN_TRACE     the trace file (appended); the scripts go beside it as TRACE.N-K.js
+//   STANDIN_CLOCK     a second copy of the trace (appended), each line led by the time it was
+//                     written on the machine's monotonic clock in ms (GetTickCount64), for
+//                     timing the saver's bounds from the very calls they count from
 //   STANDIN_FAIL      loader | version | environment | quit | create-controller | controller |
 //                     no-controller3 | no-controller2 | script | bounds | bounds-closed (the
 //                     control answers as closed) | navigate | post |
@@ -23,19 +26,23 @@
 //                     creation is one environment: a saver that tries again makes another
 //   STANDIN_EVENTS    after each navigation, in order: message, object, permission,
 //                     process-failed (the GPU process), full-screen, page-exited (the page's
-//                     process), browser-exited (the control closes, the failure is raised, then
-//                     the window gets a WM_SIZE as on a display change), closed (the control
-//                     closes unannounced, then the WM_SIZE) (comma-separated)
+//                     process), page-hung (the page's process stops answering), wait-MS (the
+//                     events after it come MS ms later), browser-exited (the control closes,
+//                     the failure is raised, then the window gets a WM_SIZE as on a display
+//                     change), closed (the control closes unannounced, then the WM_SIZE)
+//                     (comma-separated)
 //   STANDIN_MESSAGE   the text of "message" (default: hello from the page)
 //   STANDIN_PAGE      what the page posts once navigated (and reloaded): "first frame" by
-//                     default, as the print page does; silent: nothing; no-webgl2: "This print
+//                     default, as the print page does; silent: nothing; once: "first frame"
+//                     after the navigation, nothing after a reload; no-webgl2: "This print
 //                     needs WebGL 2."; never-loads: its navigation never completes, and it posts
 //                     nothing, as a web view on a desktop it cannot draw on has been seen to do
 //   STANDIN_SCRIPT_MS how long each script's completion takes (default 0: at once)
 //
 // It also traces whether WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER reached it, as each environment is
 // made; if it did, that environment's pages wait for a debugger, as the runtime's do, and post
-// nothing.
+// nothing. The other variables by which a user's environment steers the runtime are traced
+// when they reach it with a value.
 #include <windows.h>
 
 #include <array>
@@ -57,20 +64,25 @@ std::string variable(const char* name) {
   return length && length < sizeof value ? std::string(value, length) : std::string();
 }
 
+FILE* openAppend(const char* variableName) {
+  std::string path = variable(variableName);
+  return path.empty() ? nullptr : std::fopen(path.c_str(), "ab");
+}
+
 void note(int index, const char* format, ...) {
-  static FILE* trace = nullptr;
-  if (!trace) {
-    std::string path = variable("STANDIN_TRACE");
-    trace = path.empty() ? nullptr : std::fopen(path.c_str(), "ab");
-    if (!trace) return;
-  }
-  std::fprintf(trace, "%d ", index);
+  static FILE* trace = openAppend("STANDIN_TRACE");
+  static FILE* clock = openAppend("STANDIN_CLOCK");
+  if (!trace) return;
+  char line[4096];
   va_list args;
   va_start(args, format);
-  std::vfprintf(trace, format, args);
+  std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  std::fputs("\n", trace);
+  std::fprintf(trace, "%d %s\n", index, line);
   std::fflush(trace);
+  if (!clock) return;
+  std::fprintf(clock, "%llu %d %s\n", static_cast<unsigned long long>(GetTickCount64()), index, line);
+  std::fflush(clock);
 }
 
 std::string utf8(const wchar_t* text) {
@@ -387,6 +399,9 @@ void raise(webView* web, const std::string& event, const std::string& text = "")
   } else if (event == "page-exited") {
     raise(web, "process-failed", "1");
     return;
+  } else if (event == "page-hung") {
+    raise(web, "process-failed", "2");
+    return;
   } else if (event == "permission") {
     args = make("permission", web->index, {&permissionArgsIid},
                 {{4, slot(&getPermissionKind)}, {7, slot(&putState)}});
@@ -408,7 +423,7 @@ void raise(webView* web, const std::string& event, const std::string& text = "")
 }
 
 // A document loads: its navigation completes, then the page posts what STANDIN_PAGE says.
-void load(webView* web) {
+void load(webView* web, bool reload) {
   std::string page = variable("STANDIN_PAGE");
   if (page == "never-loads") return;
   later([web] {
@@ -417,7 +432,7 @@ void load(webView* web) {
     if (web->navigation)
       invoke(web->navigation, reinterpret_cast<IUnknown*>(web->core), reinterpret_cast<IUnknown*>(args));
   });
-  if (page == "silent" || web->waitsForDebugger) return;
+  if (page == "silent" || (page == "once" && reload) || web->waitsForDebugger) return;
   later([web, page] {
     raise(web, "message", page == "no-webgl2" ? "This print needs WebGL 2." : "first frame");
   });
@@ -429,8 +444,17 @@ HRESULT STDMETHODCALLTYPE navigate(object* self, LPCWSTR uri) {
   webView* web = of(self);
   if (web->closed) return closedControl;
   if (fails("navigate", self->index)) return E_FAIL;
-  load(web);
-  for (const std::string& event : events()) later([web, event] { raise(web, event); });
+  load(web, false);
+  UINT delay = 0;  // from wait-MS on
+  for (const std::string& event : events()) {
+    if (event.rfind("wait-", 0) == 0) {
+      delay += UINT(std::atoi(event.c_str() + 5));
+    } else if (delay) {
+      after(delay, [web, event] { raise(web, event); });
+    } else {
+      later([web, event] { raise(web, event); });
+    }
+  }
   return S_OK;
 }
 
@@ -438,7 +462,7 @@ HRESULT STDMETHODCALLTYPE reload(object* self) {
   note(self->index, "Reload");
   webView* web = of(self);
   if (web->closed) return closedControl;
-  load(web);
+  load(web, true);
   return S_OK;
 }
 
@@ -624,6 +648,11 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironm
     note(index, "WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER set, empty");
   else
     waitsForDebugger = false;
+  for (const char* steering : {"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER",
+                               "WEBVIEW2_USER_DATA_FOLDER", "WEBVIEW2_PIPE_FOR_SCRIPT_DEBUGGER"}) {
+    std::string value = variable(steering);
+    if (!value.empty()) note(index, "%s %s", steering, value.c_str());
+  }
   if (!target) return E_INVALIDARG;  // as the runtime refuses a missing target version
   if (fails("loader", index)) return E_ACCESSDENIED;
   if (fails("version", index)) spoilRegistration();
