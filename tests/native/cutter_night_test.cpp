@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "cutter.h"
+#include "features/features.h"
 #include "layers.h"
 
 namespace {

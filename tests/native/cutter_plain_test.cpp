@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "cutter.h"
+#include "features/features.h"
 
 namespace {
 

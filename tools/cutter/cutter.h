@@ -55,9 +55,22 @@ struct plainWash {
   std::vector<float> places;
 };
 
-// The ground of one view: shared by its wide and its upright twin.
+struct scene;
+
+// A dry wash winding down a valley's floor toward the eye, with the valley's meander (see
+// valleyMeander): how far the valley's bends are turned along it, how its course wanders off
+// them at distance z (null: no such wash), whether a lesser wash joins it from the left, and its
+// half width at the eye and how much it widens for each metre out, m.
+struct windingWash {
+  float phase = 0;
+  float (*wander)(float z, float valley) = nullptr;
+  bool sideJoins = false;
+  float half = 0, widens = 0;
+};
+
+// The ground of one view: shared by its wide and its upright twin. Its motif (motifs/) builds it
+// from the parts in features/.
 struct scene {
-  motif kind = motif::high;
   uint32_t seed = 1;
   bool canyon = false;
   field ground;          // the large forms, eroded
@@ -67,6 +80,12 @@ struct scene {
   // below the rim, the buttes apart from the ground they stand on, so that each is cut in its
   // own profile: the ground without them, their heights and their tops (empty in other views)
   field beneath, butte, butteTop;
+  // the column of beds the ground's smooth form is cut in, at (x, z) from its height `raw`
+  // there (null: none, as in high country)
+  float (*beds)(const scene& s, float x, float z, float raw) = nullptr;
+  // rock too fine for the grid (the rim's ledges, slickrock humps, fins, boulders), added to the
+  // ground wherever it is sampled, m (null: none)
+  float (*sculpt)(const scene& s, float x, float z) = nullptr;
   float detail = 0;      // metres of fine relief added wherever the ground is sampled
   float planesEnd = 0;   // m: nearer than this the rim's walls and temples are cut in planes (see planesAt)
   float eyeX = 0, eyeH = 0;
@@ -103,8 +122,8 @@ struct scene {
   // how many block pixels out from an arch's or a near ledge's rock its key line reaches: the
   // last at a little over half strength, the rest at full
   int rockKeyReach = 2;
-  // rock too fine for the grid (fins, slickrock swells, boulders), cut wherever the ground is
-  // sampled: see sculptAt
+  // the ground lies in slickrock (fins, swells, boulders: see sculpt), where junipers grow
+  // thicker in their patches
   bool sculpted = false;
   float sculptTop = 0;   // the most that rock adds to the ground anywhere, m
   float rimLedges = 0;   // the height of each ledge of the rim the eye stands on, m (0: none)
@@ -121,6 +140,10 @@ struct scene {
   bool moonDomes = false;
   // dry washes winding across a plain toward the eye, their sand roads of light
   std::vector<plainWash> washes;
+  // or one winding down a valley's floor
+  windingWash winding;
+  // among the arches, a narrow sandy gully winding toward the great arch, a chain of pools in it
+  bool gully = false;
   float washDepth = 2.5f;  // how deep a wash's bed lies under its banks, m
   // how much of the pale block a wash's sand takes: a road of light by day; less where the
   // plain lies in the dusk's shadow, whose sand would otherwise print as a paved road
@@ -166,6 +189,7 @@ struct scene {
   float datum = 0;       // elevation of height 0 above the sea, m
   float maxH = 0;        // the highest ground anywhere, for ending column marches early
   std::vector<arch> arches;
+  bool fins = false;     // the fins of sandstone standing in groups among the arches
   // a granite monolith whose front stands sheer: the middle of its foot, its half width, and
   // its height over the ground (0 for none)
   float faceX = 0, faceZ = 0, faceHalf = 0, faceTop = 0;
@@ -178,7 +202,6 @@ struct scene {
   // the near ledges print as bare rock all over, their slabs never as patches of meadow
   bool bareLedges = false;
   // where the horizon lies in the wide set and in the upright one, as a fraction of its height
-  // (0: where the set puts it)
   float horizon = 0, upHorizon = 0;
 };
 
@@ -230,70 +253,18 @@ const std::vector<seriesView>& series();
 nlohmann::ordered_json palettes();
 int hourIndex(const std::string& hour);
 
+// The ground of a view at (x, z): with its fine relief, no finer than `foot` m (wet: in water);
+// its large form alone; how far it lies in a dry wash's sand; the rock too fine for the grid.
 float groundAt(const scene& s, float x, float z, float foot, bool* wet = nullptr);
 float formAt(const scene& s, float x, float z);
 float washAt(const scene& s, float x, float z);
 float sculptAt(const scene& s, float x, float z);
-// The height of the slickrock humps out on a plain at (x, z), m: their smooth domes, before
-// their beds are cut (0 off them).
-float slickrockHump(const scene& s, float x, float z);
-// The near slickrock broken along its joints: how high its block (and any boulder lying on it)
-// stands over the rock's smooth beds, m; how much of the pale block the moon lays on it there
-// (a boulder's top, the brow of a block standing over its neighbour); and how far the point lies
-// from the joint around its block, m, where that joint is open as a crack (1e9 where not).
-struct jointedRock {
-  float height = 0, moon = 0, crack = 1e9f;
-};
-jointedRock jointsAt(const scene& s, float x, float z);
-// Where (x, z) lies across the plain's wash it is deepest in: how far inside its bed from its
-// left and from its right bank, m (below 0 past that bank; both far below 0 off every wash), how
-// its course runs there (dx / dz), how sharply it bends (above 0 toward +x), and how far into
-// the bed it lies (0 on the banks, 1 in it).
-struct washSpot {
-  float fromLeft = -1e9f, fromRight = -1e9f, run = 0, turn = 0, in = 0;
-};
-washSpot plainWashSpot(const scene& s, float x, float z);
-// How high a fin of the arches stands over the slickrock at (x, z), m (0 off the fins).
-float finAt(const scene& s, float x, float z);
-// How far along the fins' rows (x, z) lies, m: the rows run this way, their joints across it.
-float finRowAlong(float x, float z);
+// The ground without its fine relief: the large form, its beds, the monolith and the ledges.
 float coarseGroundAt(const scene& s, float x, float z);
-// The goosenecks' river at distance z: the x its course passes, how far it swings across for
-// each metre out (dx / dz), and how sharply it bends there (1 / m; above 0 it turns toward +x,
-// whose bank is then the inside of the bend).
-struct riverCourse {
-  float x, across, curve;
-};
-riverCourse riverCourseAt(float z);
-// How far the gorge's wall on one side (0 the left, 1 the right) stands out of its even curve
-// at distance z, as a buttress (above 0) or a recess, m.
-float gorgeButtress(const scene& s, float z, int side);
-// Which of the cliff and talus blocks a gorge's rock prints in at (x, z), each 0 to 1 (both
-// below 0: not in the gorge's walls), and how steeply its beds rise there against the large
-// form (about 0 on a hard bed's bench, 1 on a soft bed's slope, several on a hard bed's face).
-struct bedInks {
-  float cliff, talus, rise;
-};
-bedInks gorgeBedInks(const scene& s, float x, float z, float foot);
 // coarseGroundAt where that might reach `least` or higher; where it surely stands lower, a height
 // below `least` instead (it spares the rock too fine for the grid, where the ground beneath lies
 // too far down for it to reach).
 float coarseGroundOver(const scene& s, float x, float z, float least);
-// The granite face: how far away its foot lies at x, and how high its crest stands over the
-// ground there (0 where it has none).
-float faceFront(const scene& s, float x);
-float faceCrest(const scene& s, float x);
-float ledgeAt(const ledge& l, const scene& s, float x, float z);
-float ledgesAt(const scene& s, float x, float z);
-float ledgesTop(const scene& s);
-// The ledge whose rock the ground at (x, z), height h, is, or null.
-const ledge* ledgeHit(const scene& s, float x, float z, float h);
-struct ledgeFace {
-  float normal[3];  // the facet's plane, for its tone under each hour's light
-  float crack;      // how much of a crack's key line covers the point
-};
-ledgeFace ledgeFacet(const ledge& l, const scene& s, float a, float e, float f);
-float archDistance(const arch& a, float x, float y, float z);
 scene makeScene(motif kind);
 camera makeCamera(const scene& s, bool upright);
 cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool upright, const float* sharedTone);
@@ -304,3 +275,4 @@ void packAtlas(cutView& cv, int W);
 std::vector<uint8_t> encodeLossless(const std::vector<uint8_t>& rgb, int w, int h);
 std::vector<uint8_t> atlasImage(const cutView& cv, int W, int which);
 uint8_t level65(float v);
+

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "features/features.h"
 #include "cutter.h"
 #include "layers.h"
 #include "noise.h"
@@ -20,28 +21,16 @@ const char* const canyonNames[] = {"Orvalen Mesa", "Keld Butte",  "Mount Arda", 
 
 }  // namespace
 
-// Where the horizon lies in each view, as a fraction of the set's height.
-float horizon(motif kind) {
-  switch (kind) {
-    case motif::high: return 0.6f;
-    case motif::hazard: return 0.66f;
-    case motif::rim: return 0.38f;
-    case motif::river: return 0.45f;
-    case motif::castle: return 0.56f;
-    default: return 0.52f;
-  }
-}
-
 camera makeCamera(const scene& s, bool upright) {
   camera cam;
   if (upright) {
     cam.W = 1160, cam.H = 2200, cam.VW = 1040, cam.VH = 2080;
     cam.f = s.upFocal > 0 ? s.upFocal : 2400;
-    cam.vpy = cam.H * (s.upHorizon > 0 ? s.upHorizon : horizon(s.kind) + 0.03f);
+    cam.vpy = cam.H * s.upHorizon;
   } else {
     cam.W = 1920, cam.H = 1200, cam.VW = 1760, cam.VH = 1100;
     cam.f = 1650;
-    cam.vpy = cam.H * (s.horizon > 0 ? s.horizon : horizon(s.kind));
+    cam.vpy = cam.H * s.horizon;
   }
   cam.vpx = cam.W * 0.5f;
   return cam;

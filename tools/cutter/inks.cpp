@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "features/features.h"
 #include "cutter.h"
 #include "layers.h"
 #include "noise.h"
@@ -406,7 +407,7 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     // would cut the shade into sawteeth
     float ef = std::max(s.ground.cell, foot * 4);  // no finer than the grid, whose cells would ripple the shade
     normalOf([&](float px, float pz) { return formAt(s, px, pz); }, x, z, ef, nx, ny, nz);
-    if (s.sculpted || s.rimLedges > 0) {
+    if (s.sculpt) {
       // rock too fine for the grid (fins, swells, boulders) turns the light by its own form:
       // its slope adds to the large form's
       float sx, sy, sz;
