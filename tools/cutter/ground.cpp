@@ -22,7 +22,7 @@ float bareGroundAt(const scene& s, float x, float z) {
   float h = raw;
   // the beds are cut first, so that fine relief does not fray their cliffs
   if (s.beds) h = s.beds(s, x, z, h);
-  h -= s.washDepth * washBed(s, x, z, raw) + 2.5f * gullyAt(s, x, z);
+  h -= s.wash.depth * washBed(s, x, z, raw) + 2.5f * gullyAt(s, x, z);
   return std::min(h, rimEdgeCut(s, x, z)) + monolith(s, x, z);
 }
 
@@ -47,17 +47,17 @@ namespace {
 // How far into a pothole (x, z) lies: 0 outside, 1 at its deepest. Potholes are worn only
 // into level rock, on the treads of the beds: never on a slope, a fin or a cliff.
 float potholeAt(const scene& s, float x, float z) {
-  if (s.pools <= 0 || !s.canyon) return 0;
+  if (s.pools.size <= 0 || !s.canyon) return 0;
   // the tread first: it is the cheapest to know, and most ground lies off one
   float raw = sampleField(s.ground, x, z);
   float tread = smooth01(0.35f, 0.2f, raw / s.bed - std::floor(raw / s.bed));
   if (tread <= 0) return 0;
   // a warped field of blobs gives outlines as uneven as weathering leaves them
-  float wx = x + 0.5f * s.pools * gradientNoise(x / (1.7f * s.pools), z / (1.7f * s.pools), s.seed + 51);
-  float wz = z + 0.5f * s.pools * gradientNoise(x / (1.7f * s.pools) + 7.3f, z / (1.7f * s.pools), s.seed + 52);
-  float blob = smooth01(0.3f, 0.62f, fbm(wx / s.pools, wz / s.pools, 2, s.seed + 53));
+  float wx = x + 0.5f * s.pools.size * gradientNoise(x / (1.7f * s.pools.size), z / (1.7f * s.pools.size), s.seed + 51);
+  float wz = z + 0.5f * s.pools.size * gradientNoise(x / (1.7f * s.pools.size) + 7.3f, z / (1.7f * s.pools.size), s.seed + 52);
+  float blob = smooth01(0.3f, 0.62f, fbm(wx / s.pools.size, wz / s.pools.size, 2, s.seed + 53));
   // a wash holds a chain of pools along its bed
-  if (s.gully) blob = std::max(blob, gullyAt(s, x, z) * smooth01(0.15f, 0.4f, gradientNoise(z / 28, x / 28, s.seed + 54)));
+  if (s.wash.gully) blob = std::max(blob, gullyAt(s, x, z) * smooth01(0.15f, 0.4f, gradientNoise(z / 28, x / 28, s.seed + 54)));
   if (blob <= 0) return 0;
   // nor on a fin, whose faces share their ground with the floor at their foot
   if (finAt(s, x, z) > 0) return 0;
@@ -84,9 +84,9 @@ float groundAt(const scene& s, float x, float z, float foot, bool* wet) {
   float pothole = potholeAt(s, x, z);
   if (pothole > 0.5f && ledge <= h) {
     if (wet) *wet = true;
-    return std::max(h - 0.5f * s.poolDepth, s.water);
+    return std::max(h - 0.5f * s.pools.depth, s.water);
   }
-  h -= s.poolDepth * pothole;
+  h -= s.pools.depth * pothole;
   float wl = 420, amp = s.detail;
   for (int i = 0; i < 7; i++) {
     float fadeIn = smooth01(3.0f * foot, 6.0f * foot, wl);

@@ -16,9 +16,9 @@ float rockFoot(const scene& s, float mx, float mz) {
   if (group <= 0) return 0;
   float swellField = fbm(mx / 90, mz / 70, 2, s.seed + 86) + 0.2f * smooth01(250, 80, mz);
   float foot = smooth01(-0.15f, -0.06f, swellField) * smooth01(0.04f, 0.0f, swellField) * smooth01(35, 60, mz);
-  if (s.humps > 0 && mz > 0.5f * s.humpNear) {
-    float humpField = fbm(mx / s.humpBreadth, mz / s.humpBreadth, 3, s.seed + 20);
-    foot = std::max(foot, smooth01(-0.1f, -0.04f, humpField) * smooth01(0.04f, 0.0f, humpField) * smooth01(0.5f * s.humpNear, s.humpNear, mz));
+  if (s.humps.height > 0 && mz > 0.5f * s.humps.near) {
+    float humpField = fbm(mx / s.humps.breadth, mz / s.humps.breadth, 3, s.seed + 20);
+    foot = std::max(foot, smooth01(-0.1f, -0.04f, humpField) * smooth01(0.04f, 0.0f, humpField) * smooth01(0.5f * s.humps.near, s.humps.near, mz));
   }
   return group * foot;
 }
@@ -30,7 +30,7 @@ constexpr float ROCKS_FAR = 450;
 // How near the foot of the rock cell (i, j) of the castle's plain lies (rockFoot at its middle),
 // from the table made once for the scene: the ground is sampled many times over in each cell.
 float rockFallAt(const scene& s, int i, int j) {
-  const field& g = s.rockFall;
+  const field& g = s.boulders.fall;
   if (g.n == 0) return 0;
   int u = i - static_cast<int>(std::lround(g.x0 / g.cell)), rows = static_cast<int>(g.h.size()) / g.n;
   if (u < 0 || u >= g.n || j < 0 || j >= rows) return 0;
@@ -42,7 +42,7 @@ float rockFallAt(const scene& s, int i, int j) {
 // Makes the table of rockFallAt: every cell out to ROCKS_FAR and well past either side of the
 // widest view.
 void fillRockFall(scene& s) {
-  field& g = s.rockFall;
+  field& g = s.boulders.fall;
   g.cell = ROCK_CELL;
   g.n = 400;
   g.x0 = -0.5f * g.n * g.cell;
@@ -86,7 +86,7 @@ float floorAt(const scene& s, float x, float z) {
       // it would print as a dot
       // (or, where the scene asks, sizes as unlike as fallen rock's: in each group a few blocks
       // several times the size of the stones around them)
-      float grown = s.rockSizes ? 0.45f + 2.9f * std::pow(hash01(i, j, s.seed + 89), 3.0f) * (0.5f + 0.5f * foot) + 0.002f * z
+      float grown = s.boulders.sizes ? 0.45f + 2.9f * std::pow(hash01(i, j, s.seed + 89), 3.0f) * (0.5f + 0.5f * foot) + 0.002f * z
                                 : 0.7f + 3.0f * std::pow(hash01(i, j, s.seed + 89), 4.0f) * foot + 0.003f * z;
       float r = std::min(grown, 0.5f * cellM - 0.3f);
       float room = 0.5f * cellM - r - 0.1f;

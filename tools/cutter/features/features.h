@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cutter.h"
+#include "layers.h"
 #include "noise.h"
 
 // ---- The ground grid, the large forms (grid.cpp) ----
@@ -85,6 +86,9 @@ float canyonBeds(const scene& s, float x, float z, float raw);
 float greatBeds(const scene& s, float x, float z, float raw);
 // A height h cut in the great canyon's column, its units pinching and swelling by `swell`.
 float greatColumn(float h, float column, uint32_t seed, float swell);
+// The bedding planes of the sandstone as a cutter cuts them, a few lines a bed where they stand
+// far enough apart to read as lines, as the strata block's coverage at (x, z), height h.
+float strataLines(const scene& s, const camera& cam, float x, float z, float h);
 
 // ---- Dry washes (wash.cpp) ----
 
@@ -128,6 +132,9 @@ float valleyMeander(float z, float phase);
 // washAt for a point whose grid height `raw` is known already.
 float washBed(const scene& s, float x, float z, float raw);
 float gullyAt(const scene& s, float x, float z);
+// A plain's dry wash in the dusk's shadow: its sand's tone and the dark line along the bank that
+// turns from the evening light, laid into ch.
+void plainWashInks(const scene& s, const camera& cam, float x, float z, float h, const lights& sun, channels& ch);
 
 // ---- A valley floor between mesas (mesas.cpp) ----
 
@@ -147,6 +154,8 @@ float slickrockBeds(uint32_t seed, float x, float z, float raw, float breaks = 0
 float humpRock(const scene& s, float x, float z);
 // Among the arches, the near floor: swells of slickrock in long ledges, the sand level between.
 float archFloorAt(const scene& s, float x, float z);
+// A slickrock hump under the moon lit as the dome it is, laid into ch (see scene::moonDomes).
+void moonDomeInks(const scene& s, const camera& cam, float x, float z, float h, channels& ch);
 
 // ---- Joints (joints.cpp) ----
 
@@ -171,13 +180,13 @@ float floorAt(const scene& s, float x, float z);
 // The canyon below the rim, in two parts: the ground of its walls, platform and gorge, and the
 // temples and buttes standing on it, each with its own top (0 where none stands), so that a
 // butte can be cut in its own profile rather than in the walls' beds.
-struct rimParts {
+struct rimHeights {
   float beneath = 0, temple = 0, top = 0;
 };
 
 // How far out the point of the rim we stand on falls away into the canyon at x.
 float nearRimAt(uint32_t seed, float x);
-rimParts rimGround(uint32_t seed, float x, float z);
+rimHeights rimGround(uint32_t seed, float x, float z);
 // The highest the ground may stand at (x, z) at the rim's sheer edge (1e9 off it).
 float rimEdgeCut(const scene& s, float x, float z);
 // The ledges of the rim we stand on, and the benches of the walls just below, m.
@@ -210,6 +219,24 @@ struct bedInks {
 bedInks gorgeBedInks(const scene& s, float x, float z, float foot);
 float gorgeBeds(const scene& s, float x, float z, float raw, bool cones = true);
 float gorgeGround(const scene& s, float x, float z, float raw);
+// The river down the gorge as a printer cuts it: the walls mirrored along its banks, a pale bar on
+// the inside of each bend, the sky's light in long slicks down the stream, laid into ch.
+void riverLight(const scene& s, float x, float z, float foot, const lights& sun, channels& ch);
+
+// ---- Forest and sage (forest.cpp, sage.cpp) ----
+
+// Where firs near the eye gather: 1 in a grove, 0 in the meadow between.
+float groveAt(const scene& s, float x, float z);
+// Where the castle plain's sage grows thick: above about 0.08 in a band.
+float sageBands(const scene& s, float x, float z);
+// How much of high country's ground at a point is forest, 0..1; with heart > 0, only the
+// grove's heart, where the firs stand so close that their crowns merge into one mass.
+float forestCover(const scene& s, float x, float z, float h, float slopeDeg, float heart = 0);
+// Sage and scrub on a canyon's level floors, in flat patches between the washes: the coverage of
+// its block at (x, z) (0 where a scene has none).
+float scrubCover(const scene& s, float x, float z, float slopeDeg);
+// The one flat tone the sage's bands print in, where a scene has sage (see scrubCover).
+constexpr float SAGE_TONE = 0.6f;
 
 // ---- The granite face (granite.cpp) ----
 
@@ -219,6 +246,11 @@ float faceFront(const scene& s, float x);
 float faceCrest(const scene& s, float x);
 // How far the granite monolith stands above the ground at (x, z), m.
 float monolith(const scene& s, float x, float z);
+// The granite face's joints (in shade) and the streaks seeping water leaves down it (in the half
+// tone), as the shade block's cracks; the snowfield on the shoulder under it, as the snow block.
+float graniteJoints(const scene& s, const camera& cam, float x, float z, float h);
+float faceStreaks(const scene& s, float x, float z, float h);
+float shoulderSnow(const scene& s, float x, float z, float formH, float slope);
 
 // ---- The fins among the arches (fins.cpp) ----
 
@@ -227,6 +259,8 @@ constexpr float FIN_TALLEST = 125;  // m over the slickrock
 float finAt(const scene& s, float x, float z);
 // How far along the fins' rows (x, z) lies, m: the rows run this way, their joints across it.
 float finRowAlong(float x, float z);
+// Streaks of varnish down a fin's faces, as the shade block's cracks.
+float finStreaks(const scene& s, const camera& cam, float x, float z, float h);
 
 // ---- An arch (arch.cpp) ----
 

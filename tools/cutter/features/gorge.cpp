@@ -202,3 +202,64 @@ bedInks gorgeBedInks(const scene& s, float x, float z, float foot) {
 }
 
 float gorgeGround(const scene& s, float x, float z, float raw) { return gorgeBeds(s, x, z, raw); }
+
+namespace {
+
+constexpr float NEAR_REACH_END = 1500, NEAR_REACH_FULL = 700;
+constexpr float NEAR_MIRROR = 40;  // m: how much wider the walls' mirrored bands lie on the near reach
+constexpr float NEAR_SLICK = 0.45f;  // how much more the sky's slicks open on the near reach
+constexpr float NEAR_LENSES = 0.3f;       // how strongly the near slicks break up along the stream
+constexpr float NEAR_LENS_LENGTH = 110;   // m along the stream, about how long a near slick's lens runs
+constexpr float NEAR_SLICK_SHIFT = 60;    // m: how far toward the inside of the bend the near slicks lie
+
+
+}  // namespace
+
+// A river down a gorge as a printer cuts it, in a few flat shapes: along each bank a band of
+// its wall mirrored in it (dark under the wall the sun leaves in shade, the wall's own warm tone
+// under the lit one), widest where a buttress stands over the water; instead, on the inside of
+// each bend, a pale bar of sand and shallows; down the middle of the stream the sky's light, in
+// long slicks that open out as the river winds away and mirrors the sky at a glancing angle,
+// widest on the reaches that swing across the view; the full water ink elsewhere. `foot`: metres
+// of ground across one pixel.
+void riverLight(const scene& s, float x, float z, float foot, const lights& sun, channels& ch) {
+  riverCourse course = riverCourseAt(z);
+  float across = x - course.x;
+  int side = across > 0 ? 1 : 0;
+  // how far out from the shore: the water's depth over the slope of its bed
+  float e = std::max(foot, 2.0f);
+  float depth = s.water - formAt(s, x, z);
+  float bedSlope = std::fabs(formAt(s, x + e, z) - formAt(s, x - e, z)) / (2 * e);
+  float fromShore = depth / std::max(bedSlope, 0.03f);
+  // the bar on the inside of a bend, the sharper the bend the broader
+  float insideness = (side == 1 ? 1 : -1) * course.curve * 900;
+  float bar = insideness > 0.25f ? below(fromShore, 8 + 30 * smooth01(0.25f, 0.9f, insideness), foot) : 0;
+  float jut = std::max(0.0f, gorgeButtress(s, z, side));
+  // on the near reach, seen from above and close, the walls stand mirrored along both banks in
+  // broad bands whose edge wanders as the walls' rims do
+  float near = smooth01(NEAR_REACH_END, NEAR_REACH_FULL, z);
+  float mirrored = NEAR_MIRROR * near * (0.65f + 0.35f * gradientNoise(z / 160, 4.3f + side, s.seed + 74));
+  float reflectTo = 14 + 40 * smooth01(0, 110, jut) + mirrored;
+  float reflect = below(fromShore, reflectTo, foot) * (1 - bar);
+  // the sky's light down the middle of the stream: long slicks that end in points, few and
+  // narrow near us, opening out far off into one sheet
+  float reachAcross = std::fabs(course.across);
+  float open = 0.1f + smooth01(500, 2600, z) * (0.55f + 0.45f * smooth01(0.3f, 0.8f, reachAcross)) + NEAR_SLICK * near;
+  const float stream = 110;  // m: about the river's half width
+  // (on the near reach they lie toward the inside of the bend, over the water the eye sees
+  // under the wall at its feet, not off past the edge of the print)
+  float toInside = NEAR_SLICK_SHIFT * near * (course.curve > 0 ? 1 : -1);
+  float middle = across - toInside + 15 * gradientNoise(z / 240, 6.1f, s.seed + 68);
+  // (on the near reach they break up more often, into a few long lenses one after another)
+  float lenses = NEAR_LENSES * near * gradientNoise(z / NEAR_LENS_LENGTH, 7.3f, s.seed + 75);
+  float slick = open - std::fabs(middle) / stream + 0.3f * gradientNoise(z / 330, 2.9f, s.seed + 67) + lenses;
+  float sky = (1 - below(slick, 0.4f, foot / stream + 0.01f)) * (1 - below(fromShore, reflectTo + 6, foot)) * (1 - bar);
+  // where the water ink prints thin, the block under it shows: its pale flat tone in the sky's
+  // light and the sand, its shade in the walls' dark
+  ch.snowWater = 1 - 0.5f * sky - 0.85f * bar - 0.45f * reflect;
+  for (int i = 0; i < 3; i++) {
+    int shadeSide = sun.dir[i][0] > 0 ? 1 : 0;
+    ch.shade[i] = side == shadeSide ? reflect : 0;
+  }
+}
+

@@ -12,7 +12,7 @@
 // top catching the moon. Beyond `jointed` m the rock runs on whole.
 jointedRock jointsAt(const scene& s, float x, float z) {
   jointedRock out;
-  if (s.jointed <= 0 || z < 20 || z > s.jointed) return out;
+  if (s.joints.reach <= 0 || z < 20 || z > s.joints.reach) return out;
   // none in a wash, whose sand lies level between its banks, nor where its sand fades in at
   // its near end (it prints there with a clean edge all the same: see washAt)
   float sand = smooth01(0.25f, 0.45f, plainWashAt(s, x, z, 6));
@@ -34,14 +34,14 @@ jointedRock jointsAt(const scene& s, float x, float z) {
   // one stand, in groups; the rest lie buried under the plain, and a standing block breaks off
   // at its joint with a buried one
   auto standing = [&](int i, int j) {
-    if (!s.jointOutcrops) return true;
+    if (!s.joints.outcrops) return true;
     float pu = cellPointU(i, j, seed) * alongM, pv = cellPointV(i, j, seed) * acrossM;
     return fbm((0.6f * pu + 0.8f * pv) / 70, (0.8f * pu - 0.6f * pv) / 50, 2, seed + 9) > 0;
   };
   if (!standing(c.i1, c.j1)) return out;
   float ownTop = step(own) + tilt, nextTop = standing(c.i2, c.j2) ? step(next) : -0.4f;
   // at the joint the two blocks meet halfway, the higher breaking down to it over a metre
-  float fade = smooth01(s.jointed, 0.75f * s.jointed, z) * smooth01(20, 45, z) * (1 - sand);
+  float fade = smooth01(s.joints.reach, 0.75f * s.joints.reach, z) * smooth01(20, 45, z) * (1 - sand);
   float h = mixf(0.5f * (ownTop + nextTop), ownTop, smooth01(0, 1.0f, edge));
   int lo = std::min(own, next), hi = std::max(own, next);
   if (hash01(lo, hi, seed + 4) < 0.75f) {
@@ -59,7 +59,7 @@ jointedRock jointsAt(const scene& s, float x, float z) {
     out.moon = 0.4f * smooth01(1.15f, 1.3f, edge) * smooth01(2.5f, 2.35f, edge) * smooth01(330, 260, z);
   // a boulder on one block in five, squared off and rounded over, turned its own way; fewer
   // farther off, where they would print as dots
-  if (s.jointBoulders && hash01(own, 5, seed) < 0.2f * smooth01(400, 260, z)) {
+  if (s.joints.boulders && hash01(own, 5, seed) < 0.2f * smooth01(400, 260, z)) {
     float r = 1.6f + 2.6f * hash01(own, 6, seed);
     float turn = 1.57f * hash01(own, 7, seed), ct = std::cos(turn), st = std::sin(turn);
     float bx = 0.6f * du + 0.8f * dv, bz = 0.8f * du - 0.6f * dv;  // from the block's middle, m

@@ -11,7 +11,7 @@
 constexpr float RIM_NEAR = 140;
 float nearRimAt(uint32_t seed, float x) { return RIM_NEAR + 0.12f * std::fabs(x) + 40 * fbm(x / 110, 0.5f, 3, seed + 2); }
 
-rimParts rimGround(uint32_t seed, float x, float z) {
+rimHeights rimGround(uint32_t seed, float x, float z) {
   float n1 = fbm(x / 900, z / 900, 3, seed + 1);
   // we stand on a point of the rim, its edge a stone's throw ahead, broken into points and
   // bays; the canyon opens below, its far rim level with us
@@ -36,7 +36,7 @@ rimParts rimGround(uint32_t seed, float x, float z) {
   float gorge = smooth01(320, 90, std::fabs(z - gorgeZ) + 60 * n1);
   h -= (platform - 30) * std::sqrt(gorge) * smooth01(300, 700, inside);
   // temples and buttes standing inside the canyon, each of its own height
-  rimParts r;
+  rimHeights r;
   r.top = top * (0.5f + 0.38f * smooth01(0.2f, 0.55f, n1));
   // (their outlines broken into spurs and bays, so that none stands as a drum)
   float lobes = 0.16f * fbm(x / 170, z / 170, 2, seed + 11);
@@ -66,7 +66,7 @@ float rimEdge(const scene& s, float x) {
 }  // namespace
 
 float rimEdgeCut(const scene& s, float x, float z) {
-  if (s.rimLedges <= 0) return 1e9f;  // (only where the eye stands on a rim)
+  if (s.rim.ledges <= 0) return 1e9f;  // (only where the eye stands on a rim)
   // beyond the edge's reach and the 160 m the cut reaches past it (10 m to spare for
   // rounding), no cut
   if (z > 78 + 0.1f * std::fabs(x) + RIM_EDGE_REACH + 160 + 10) return 1e9f;
@@ -111,12 +111,12 @@ float rimLedgesAt(const scene& s, float x, float z) {
   if (z < RIM_NEAR + 0.12f * std::fabs(x) + 80) {  // (fbm stays within [-2, 2])
     rimTop = smooth01(0, -20, z - nearRimAt(s.seed, x));
     onRim = capSteps(s.seed, x, z) * rimTop;
-    if (rimTop >= 1) return s.rimLedges * onRim;
+    if (rimTop >= 1) return s.rim.ledges * onRim;
   }
   // below the rim the benches of the walls break in broader ledges of their own
   float slab = fbm(x / 110, z / 55, 2, s.seed + 18);
   float bench = (smooth01(-0.1f, -0.05f, slab) + smooth01(0.35f, 0.4f, slab)) * smooth01(BENCH_LEDGES_FAR, 800, z);
-  return s.rimLedges * std::max(onRim, 1.5f * bench * (1 - rimTop));
+  return s.rim.ledges * std::max(onRim, 1.5f * bench * (1 - rimTop));
 }
 
 namespace {
@@ -139,9 +139,9 @@ float butteProfile(float m, float top) {
 // between corners.
 float planesAt(const field& g, const scene& s, float x, float z) {
   float smooth = sampleField(g, x, z);
-  if (z > s.planesEnd) return smooth;
+  if (z > s.rim.planesEnd) return smooth;
   float planes = faceted(x - g.x0, z - g.z0, 2 * g.cell, s.seed + 76, [&](int i, int j) { return fieldCell(g, 2 * i, 2 * j); });
-  return mixf(planes, smooth, smooth01(0.77f * s.planesEnd, s.planesEnd, z));
+  return mixf(planes, smooth, smooth01(0.77f * s.rim.planesEnd, s.rim.planesEnd, z));
 }
 
 }  // namespace
@@ -150,9 +150,9 @@ float planesAt(const field& g, const scene& s, float x, float z) {
 // the walls' beds pinch and swell along the canyon, and each butte keeps its own profile.
 float rimBeds(const scene& s, float x, float z, float /*raw: the walls and buttes are cut from their own fields*/) {
   float swell = 0.35f * gradientNoise(x / 2200, z / 1500, s.seed + 73);
-  float walls = greatColumn(planesAt(s.beneath, s, x, z), s.column, s.seed, swell);
-  float tb = planesAt(s.butte, s, x, z);
+  float walls = greatColumn(planesAt(s.rim.beneath, s, x, z), s.column, s.seed, swell);
+  float tb = planesAt(s.rim.butte, s, x, z);
   if (tb <= 0) return walls;
-  float top = std::max(sampleField(s.butteTop, x, z), tb);
+  float top = std::max(sampleField(s.rim.butteTop, x, z), tb);
   return std::max(walls, top * butteProfile(tb / top, top));
 }

@@ -26,19 +26,19 @@ constexpr float SLICK_THIN = 5;  // a bed thinner than this weathers into a ledg
 // The height of the low humps of slickrock at (x, z), m, before their beds are cut; they stand
 // clear of a plain's washes.
 float slickrockHump(const scene& s, float x, float z) {
-  if (s.humps <= 0 || z >= s.humpFar) return 0;  // none beyond: spare the noise
-  float nearEye = s.humpNear > 0 ? smooth01(0.5f * s.humpNear, s.humpNear, z) : 1;
+  if (s.humps.height <= 0 || z >= s.humps.far) return 0;  // none beyond: spare the noise
+  float nearEye = s.humps.near > 0 ? smooth01(0.5f * s.humps.near, s.humps.near, z) : 1;
   if (nearEye <= 0) return 0;
-  float b = s.humpBreadth;
+  float b = s.humps.breadth;
   float h = 0;
-  if (s.humpVary > 0) {
+  if (s.humps.vary > 0) {
     // each hump its own height, its top a dome rather than a level table
-    float tall = 1 + s.humpVary * fbm(x / (2.5f * b), z / (2.5f * b), 2, s.seed + 43);
-    h = s.humps * tall * std::sqrt(smooth01(0.0f, 0.6f, fbm(x / b, z / b, 3, s.seed + 20))) * smooth01(s.humpFar, 300, z) * nearEye;
+    float tall = 1 + s.humps.vary * fbm(x / (2.5f * b), z / (2.5f * b), 2, s.seed + 43);
+    h = s.humps.height * tall * std::sqrt(smooth01(0.0f, 0.6f, fbm(x / b, z / b, 3, s.seed + 20))) * smooth01(s.humps.far, 300, z) * nearEye;
   } else {
-    h = s.humps * smooth01(0.0f, 0.35f, fbm(x / b, z / b, 3, s.seed + 20)) * smooth01(s.humpFar, 300, z) * nearEye;
+    h = s.humps.height * smooth01(0.0f, 0.35f, fbm(x / b, z / b, 3, s.seed + 20)) * smooth01(s.humps.far, 300, z) * nearEye;
   }
-  for (const plainWash& w : s.washes) {
+  for (const plainWash& w : s.wash.plains) {
     if (h <= 0) break;
     // (most of a hump lies well clear of the course, and need not find its banks)
     float clear = 30 + 0.03f * z;
@@ -133,6 +133,51 @@ float archFloorAt(const scene& s, float x, float z) {
 float humpRock(const scene& s, float x, float z) {
   float beds = slickrockHump(s, x, z);
   if (beds > 0) beds *= smooth01(90, 60, sampleField(s.ground, x, z));
-  if (beds > 0) beds = slickrockBeds(s.seed, x, z, beds, s.bedsBreak);
+  if (beds > 0) beds = slickrockBeds(s.seed, x, z, beds, s.humps.breaks);
   return beds;
 }
+
+namespace {
+
+// the walls, so that each dome turns a flank from the light instead of standing lit all over
+constexpr float DOME_MOON[3] = {-0.5f, 0.75f, -0.45f};
+constexpr float DOME_PALE_ABOVE = 0.6f;  // a dome facing that moon more than this: its crown and shoulder pale
+constexpr float DOME_GLOW = 0.2f;        // how much of the pale block the lit crown takes (the wash's sand more)
+// m: the domes are lit so from this far out on, fading in over the next stretch; the rock
+// nearer is the dark ground that frames the print, and lies as it did
+constexpr float DOME_NEAREST = 320, DOME_FADE_IN = 160;
+// m: past this the crowns dim over the next stretch, so that far off only the wash catches the moon
+constexpr float DOME_DIM = 900, DOME_DIM_OVER = 600;
+constexpr float DOME_ACROSS = 6;         // m: the least a dome's turn is measured over, so its beds' steps don't count
+
+// How squarely the smooth dome of a hump at (x, z) faces the printer's moon over it.
+float domeFacing(const scene& s, float x, float z, float e) {
+  float nx, ny, nz;
+  normalOf([&](float px, float pz) { return slickrockHump(s, px, pz); }, x, z, e, nx, ny, nz);
+  float length = std::sqrt(DOME_MOON[0] * DOME_MOON[0] + DOME_MOON[1] * DOME_MOON[1] + DOME_MOON[2] * DOME_MOON[2]);
+  return (nx * DOME_MOON[0] + ny * DOME_MOON[1] + nz * DOME_MOON[2]) / length;
+}
+
+
+}  // namespace
+
+// shoulder toward it in the pale block, its flank away from the moon falls into shade (cut in
+// flat tones with the rest), and its beds' faces print in the rock's middle tone rather than the
+// cliff's dark, which under a pale brow made each hump read as a hollow dish.
+void moonDomeInks(const scene& s, const camera& cam, float x, float z, float h, channels& ch) {
+  if (z <= DOME_NEAREST) return;
+  float dome = slickrockHump(s, x, z);
+  if (dome <= 0) return;
+  float on = smooth01(0.3f, 1.5f, dome) * smooth01(DOME_NEAREST, DOME_NEAREST + DOME_FADE_IN, z);
+  float foot = z / cam.f, rowDepth = z * foot / std::max(s.eyeH - h, 5.0f);
+  float e = std::max(DOME_ACROSS, 2 * foot);
+  float facing = domeFacing(s, x, z, e);
+  int light = s.onlyLight >= 0 ? s.onlyLight : 1;
+  ch.lit[light] = mixf(ch.lit[light], facing, on);
+  ch.talus = mixf(ch.talus, std::max(ch.talus, ch.cliff), on);
+  ch.cliff *= 1 - on;
+  float perPixel = std::max(std::fabs(domeFacing(s, x + foot, z, e) - facing), std::fabs(domeFacing(s, x, z + rowDepth, e) - facing));
+  float pale = 1 - below(facing, DOME_PALE_ABOVE, std::max(perPixel, 0.004f));
+  ch.snowWater = std::max(ch.snowWater, DOME_GLOW * pale * on * smooth01(DOME_DIM + DOME_DIM_OVER, DOME_DIM, z));
+}
+

@@ -67,3 +67,27 @@ float canyonBeds(const scene& s, float /*x*/, float /*z*/, float raw) { return t
 float greatBeds(const scene& s, float /*x*/, float /*z*/, float raw) { return terrace(raw, s.column, s.seed, GREAT_COLUMN); }
 
 float greatColumn(float h, float column, uint32_t seed, float swell) { return terrace(h, column, seed, GREAT_COLUMN, swell); }
+
+// The bedding planes of the sandstone as a cutter cuts them: each plane at its own place in its
+// bed and of its own weight, some beds showing none, wandering a little with the rock and
+// broken where the face weathers; only where they stand far enough apart on the block to read
+// as lines, never as a ruled screen.
+float strataLines(const scene& s, const camera& cam, float x, float z, float h) {
+  const float sub = s.bed / 3;
+  const float px = sub * cam.f / z;  // block rows from one bed to the next
+  float apart = smooth01(14.0f, 22.0f, px);
+  if (apart <= 0) return 0;
+  float u = (h + 0.16f * s.bed * fbm(x / 700, z / 700, 2, s.seed + 23)) / sub;
+  int k0 = static_cast<int>(std::floor(u));
+  float line = 0;
+  for (int k = k0 - 1; k <= k0 + 1; k++) {
+    if (hash01(k, 5, s.seed + 25) > 0.62f) continue;
+    float place = k + 0.2f + 0.6f * hash01(k, 3, s.seed + 24);
+    float half = 0.35f + 0.75f * hash01(k, 7, s.seed + 26);  // half width in block pixels
+    float off = std::fabs(u - place) * px;
+    float broken = smooth01(-0.3f, -0.1f, gradientNoise((x + z) / 80, k * 1.7f, s.seed + 27));
+    line = std::max(line, (1 - smooth01(half, half + 0.8f, off)) * broken);
+  }
+  return line * apart;
+}
+

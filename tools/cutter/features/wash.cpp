@@ -63,7 +63,7 @@ washPlace washCourse(const scene& s, const plainWash& w, float z) {
 
 // Tabulates each of the scene's washes (see washCourse).
 void tabulateWashes(scene& s) {
-  for (plainWash& w : s.washes) {
+  for (plainWash& w : s.wash.plains) {
     float nearest = w.course[1].first, farthest = w.course[w.course.size() - 2].first;
     std::vector<float> places(static_cast<size_t>(WASH_PLACES) * PLACE_FIELDS);
     for (int k = 0; k < WASH_PLACES; k++) {
@@ -98,7 +98,7 @@ washPlace workOutCourse(const scene& s, const plainWash& w, float z) {
   // where it runs wide, a long bar splits it in two channels, its ends pointed with the flow
   float wide = (p.left + p.right) / (2 * usual);
   float bar = smooth01(1.05f, 1.5f, wide);
-  if (s.barsFrom > 0) bar *= smooth01(0.75f * s.barsFrom, s.barsFrom, z);
+  if (s.wash.barsFrom > 0) bar *= smooth01(0.75f * s.wash.barsFrom, s.wash.barsFrom, z);
   if (bar > 0) bar *= smooth01(0.05f, 0.35f, gradientNoise(1.8f * q, 3.3f, s.seed + 43));
   p.barX = p.x + 0.5f * (p.right - p.left);
   if (bar <= 0) return p;
@@ -124,7 +124,7 @@ plainWash washOf(std::vector<std::pair<float, float>> course, float width) {
 // `spot` is given, where the point lies across the wash it is deepest in.
 float plainWashAt(const scene& s, float x, float z, float bank, washSpot* spot) {
   float in = 0;
-  for (const plainWash& w : s.washes) {
+  for (const plainWash& w : s.wash.plains) {
     float nearest = w.course[1].first, farthest = w.course[w.course.size() - 2].first;
     if (z <= nearest || z >= farthest) continue;
     // (the bends need a logarithm and the wander noise: most ground lies well off the
@@ -148,8 +148,8 @@ float valleyMeander(float z, float phase) { return 500 * std::sin(z / 3100 + pha
 
 // washAt, for a point whose grid height `raw` is known already.
 float washBed(const scene& s, float x, float z, float raw) {
-  if (!s.washes.empty()) return plainWashAt(s, x, z);
-  const windingWash& w = s.winding;
+  if (!s.wash.plains.empty()) return plainWashAt(s, x, z);
+  const windingWash& w = s.wash.winding;
   if (!w.wander) return 0;
   // the bed starts 60 m out
   if (z <= 60) return 0;
@@ -184,7 +184,7 @@ float washBed(const scene& s, float x, float z, float raw) {
 // Among the arches, a narrow sandy wash winding from under the eye toward the great arch's
 // foot, a chain of pools along its bed (potholeAt): 1 in its bed, 0 beyond its banks.
 float gullyAt(const scene& s, float x, float z) {
-  if (!s.gully || z < 30 || z > 720) return 0;
+  if (!s.wash.gully || z < 30 || z > 720) return 0;
   // and a lesser one joining it, down the upright eye's line of sight
   float main = -0.2f * z + 22 * std::sin(z / 75 + 1), side = s.sightX[1] + 0.08f * z + 12 * std::sin(z / 55 + 2);
   float off = std::min(std::fabs(x - main), std::fabs(x - side));
@@ -201,7 +201,7 @@ float gullyAt(const scene& s, float x, float z) {
 // Too narrow for the grid, it is cut where the ground is sampled.
 float washAt(const scene& s, float x, float z) {
   // a plain's sand cut with a clean edge, not the bank's soft slope
-  if (!s.washes.empty()) return smooth01(0.45f, 0.55f, plainWashAt(s, x, z));
+  if (!s.wash.plains.empty()) return smooth01(0.45f, 0.55f, plainWashAt(s, x, z));
   // the sand among the arches is darker than the valley's, a warm tone rather than a white road
   return std::max(washBed(s, x, z, sampleField(s.ground, x, z)), 0.4f * gullyAt(s, x, z));
 }
@@ -211,3 +211,55 @@ washSpot plainWashSpot(const scene& s, float x, float z) {
   plainWashAt(s, x, z, 1.5f, &spot);
   return spot;
 }
+
+// in the bars a flood leaves, most of them on the inside of a bend; and along the bank whose
+// wall turns from the evening light, a dark line, broken where the bank slopes down into the
+// bed rather than standing cut.
+void plainWashInks(const scene& s, const camera& cam, float x, float z, float h, const lights& sun, channels& ch) {
+  washSpot at = plainWashSpot(s, x, z);
+  if (at.fromLeft < -4 * z / cam.f || at.fromRight < -4 * z / cam.f) return;
+  // (its sand cut with a clean edge, not the bank's soft slope)
+  float wash = smooth01(0.45f, 0.55f, at.in) * (1 - ch.cliff) * (1 - ch.talus);
+  float bends = smooth01(0.006f, 0.03f, std::fabs(at.turn));
+  float fromInner = at.turn > 0 ? at.fromRight : at.fromLeft;
+  float nearInner = smooth01(0.6f, 0.15f, fromInner / std::max(at.fromLeft + at.fromRight, 0.1f)) * bends;
+  // where the scene dims the sand near the eye, its bars run along the bed between its banks,
+  // long lenses with dark gravel between, and nearest the eye break into short bars across it
+  float nearUs = s.wash.nearDim * smooth01(280, 90, z);
+  float bed = std::max(at.fromLeft + at.fromRight, 0.1f);
+  auto lens = [&](float px, float pz, float across) {
+    float bars = s.wash.bars + 0.35f * nearInner - 0.05f;
+    if (s.wash.nearDim <= 0) return fbm(px / 24, pz / (50 + 0.04f * pz), 2, s.seed + 37) + bars;
+    float along = fbm(across / 9, pz / (45 + 0.05f * pz), 2, s.seed + 37) + bars;
+    float riffle = gradientNoise(pz / (7 + 0.04f * pz), 1.6f * across / bed, s.seed + 38) - 0.1f;
+    return mixf(along, riffle, nearUs);
+  };
+  float here = lens(x, z, at.fromLeft);
+  // each bar cut with a clean edge a pixel wide: the lens field changes slowly near the eye,
+  // where a fixed ramp would spread its edge into a soft smudge many pixels across
+  float foot = z / cam.f, rowDepth = z * foot / std::max(s.eyeH - h, 5.0f);
+  float perPixel = std::max(std::fabs(lens(x + foot, z, at.fromLeft + foot) - here), std::fabs(lens(x, z + rowDepth, at.fromLeft) - here));
+  float pale = 1 - below(here, 0, std::max(perPixel, 0.004f));
+  ch.snowWater = (0.22f + 0.5f * pale) * s.wash.glow * (1 - 0.35f * nearUs) * wash;
+  // the evening light, low from the side the sun has set
+  const float* L = sun.dir[2];
+  float sunward = (L[0] - at.run * L[2]) / (std::sqrt(1 + at.run * at.run) * std::hypot(L[0], L[2]));  // the left bank's wall
+  float q = 3 * std::log(z);
+  // a wall about as high as the bed lies deep, drawn no finer than a knife cuts
+  float width = std::clamp(0.5f * s.wash.depth / foot, 1.1f, 3.0f) * (0.8f + 0.4f * clamp01(0.5f + gradientNoise(2 * q, 1.9f, s.seed + 45)));
+  float line = 0;
+  for (int side = 0; side < 2; side++) {
+    float sign = side == 0 ? 1.0f : -1.0f;
+    float shaded = smooth01(0.05f, 0.3f, -sign * sunward);
+    if (shaded <= 0) continue;
+    // the outside of a bend is cut; elsewhere the bank stands cut in stretches
+    bool outside = (side == 0) == (at.turn > 0);
+    float cut = clamp01(smooth01(-0.15f, 0.15f, gradientNoise(2.4f * q, 7.7f + 3 * side, s.seed + 44)) + (outside ? bends : 0));
+    float from = side == 0 ? at.fromLeft : at.fromRight;
+    float off = std::fabs((from - 0.75f) / foot - 0.3f * width);
+    line = std::max(line, shaded * cut * clamp01(0.5f * width + 0.5f - off));
+  }
+  ch.snowWater *= 1 - line;
+  ch.key = std::max(ch.key, 0.85f * line);
+}
+

@@ -23,9 +23,9 @@ float rock(const scene& s, float x, float z) {
 scene build(uint32_t seed) {
   scene s = canyonScene(seed, 34, 300, height);
   s.beds = canyonBeds;
-  s.pools = 16;
-  s.poolDepth = 1.6f;
-  s.gully = true;
+  s.pools.size = 16;
+  s.pools.depth = 1.6f;
+  s.wash.gully = true;
   s.fins = true;
   // before the great arch, a little wider than the upright set's own angle, so that the
   // upright print holds all of it with room to either side as the eye drifts

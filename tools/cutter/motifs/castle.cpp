@@ -30,7 +30,7 @@ float height(uint32_t seed, float x, float z) {
 // the eye, the slabs broken along their joints
 float rock(const scene& s, float x, float z) {
   float floor = std::max(humpRock(s, x, z), floorAt(s, x, z));
-  if (s.jointed > 0 && z <= s.jointed) floor += jointsAt(s, x, z).height;
+  if (s.joints.reach > 0 && z <= s.joints.reach) floor += jointsAt(s, x, z).height;
   return floor;
 }
 
@@ -39,41 +39,41 @@ scene build(uint32_t seed) {
   s.beds = canyonBeds;
   s.water = -6;
   // sage and blackbrush on the plain between the humps, near us in clumps
-  s.scrub = 0.6f;
-  s.scrubBelow = 40;
-  s.sage = true;
+  s.scrub.cover = 0.6f;
+  s.scrub.below = 40;
+  s.scrub.sage = true;
   // the alpenglow's palette prints the dusk's shade channel alone
   s.onlyLight = 2;
   s.sculpted = true;  // boulders on the plain below the eye
   s.sculpt = rock;
   // humps of slickrock out on the plain, none right under the eye, where one would fill
   // the print
-  s.humps = 24;
-  s.humpBreadth = 200;
-  s.humpNear = 100;
-  s.humpFar = 520;
+  s.humps.height = 24;
+  s.humps.breadth = 200;
+  s.humps.near = 100;
+  s.humps.far = 520;
   // under the eye the plain's slickrock lies in slabs broken along its joints, the last
   // light catching the lips of those that stand over their neighbours toward the sun
-  s.jointed = 180;
+  s.joints.reach = 180;
   // (its boulders lie in groups at the swells' feet, not one on each block, where the low
   // sun would whiten their tops)
-  s.jointBoulders = false;
+  s.joints.boulders = false;
   // in outcrops, the open plain between them
-  s.jointOutcrops = true;
+  s.joints.outcrops = true;
   // boulders gather at the feet of the swells and humps, of unlike sizes
-  s.rockSizes = true;
+  s.boulders.sizes = true;
   fillRockFall(s);
   // a wash winds out from the butte's foot between the humps and passes below the eye at
   // the left, leading the eye in to the butte
-  s.washes = {washOf({{25, -40}, {60, -30}, {120, -18}, {220, 45}, {400, 85}, {750, 25}, {1300, 70}, {1900, 150}, {2700, 150}}, 1)};
+  s.wash.plains = {washOf({{25, -40}, {60, -30}, {120, -18}, {220, 45}, {400, 85}, {750, 25}, {1300, 70}, {1900, 150}, {2700, 150}}, 1)};
   // out of the butte's foot it spreads in a fan of sand before it gathers into its bed
-  s.washes[0].fanNear = 900;
-  s.washes[0].fanFar = 2100;
+  s.wash.plains[0].fanNear = 900;
+  s.wash.plains[0].fanFar = 2100;
   // and a narrower one comes down to join it from under the upright print's eye
-  s.washes.push_back(washOf({{15, 175}, {25, 168}, {45, 182}, {75, 160}, {110, 172}, {160, 138}, {230, 124}, {330, 92}, {520, 60}}, 0.5f));
+  s.wash.plains.push_back(washOf({{15, 175}, {25, 168}, {45, 182}, {75, 160}, {110, 172}, {160, 138}, {230, 124}, {330, 92}, {520, 60}}, 0.5f));
   // shallow, so that the low sun lights their sand rather than the banks
-  s.washDepth = 0.7f;
-  s.washGlow = 0.55f;
+  s.wash.depth = 0.7f;
+  s.wash.glow = 0.55f;
   tabulateWashes(s);
   settleCanyon(s);
   standEye(s, 60);

@@ -22,7 +22,7 @@ scene rangeScene(uint32_t seed, const range& r) {
   scene s;
   s.seed = seed;
   s.canyon = false;
-  s.treesHideKeys = true;
+  s.alpine.treesHideKeys = true;
   s.zNear = 120;
   s.zFar = 30000;
   s.detail = 26;
@@ -45,9 +45,9 @@ scene rangeScene(uint32_t seed, const range& r) {
 void settleRange(scene& s, float eyeAbove, float snowAbove, float treesAbove) {
   float eyeGround = sampleField(s.ground, 0, s.zNear);
   s.eyeH = eyeGround + eyeAbove;
-  s.snowline = s.eyeH + snowAbove;
-  s.treeline = s.eyeH + treesAbove;
-  s.maxH = *std::max_element(s.ground.h.begin(), s.ground.h.end()) + s.detail * 2 + s.faceTop;
+  s.alpine.snowline = s.eyeH + snowAbove;
+  s.alpine.treeline = s.eyeH + treesAbove;
+  s.maxH = *std::max_element(s.ground.h.begin(), s.ground.h.end()) + s.detail * 2 + s.face.top;
 }
 
 scene canyonScene(uint32_t seed, float bed, float column, float (*height)(uint32_t seed, float x, float z)) {
@@ -69,10 +69,10 @@ void settleCanyon(scene& s) {
   s.maxH = *std::max_element(s.ground.h.begin(), s.ground.h.end()) + s.bed + 20;
   // a slickrock hump's beds stand up to 20 m over its smooth form (the warp of its beds, a
   // bed's face standing to its top); the floor's swells and boulders to 11 m
-  if (s.sculpted) s.sculptTop = std::max(s.humps * (1 + s.humpVary) + 20, 12.0f);
+  if (s.sculpted) s.sculptTop = std::max(s.humps.height * (1 + s.humps.vary) + 20, 12.0f);
   // (a jointed block stands up to 2.7 m over the beds, a boulder on it up to 5 m more)
-  if (s.jointed > 0) s.sculptTop += 8;
-  s.sculptTop = std::max(s.sculptTop, 2 * s.rimLedges);
+  if (s.joints.reach > 0) s.sculptTop += 8;
+  s.sculptTop = std::max(s.sculptTop, 2 * s.rim.ledges);
 }
 
 void standEye(scene& s, float eyeAbove) { s.eyeH = groundAt(s, s.eyeX, s.zNear, 0.05f) + eyeAbove; }

@@ -13,17 +13,17 @@ scene build(uint32_t seed) {
   scene s = rangeScene(seed, r);
   // the granite face stands on its own, sheer above the forest: a wall the grid, settled to
   // the angle of repose, could not hold, so it is added wherever the ground is sampled
-  s.faceX = -500;
-  s.faceZ = 6400;
-  s.faceHalf = 1900;
-  s.faceTop = 1250;
+  s.face.x = -500;
+  s.face.z = 6400;
+  s.face.half = 1900;
+  s.face.top = 1250;
   // the forest below the face opens into meadow in groves, old firs standing tall near the eye
-  s.groves = 160;
-  s.nearFirs = 2.8f;
+  s.alpine.groves = 160;
+  s.alpine.nearFirs = 2.8f;
   // its meadow in a few flat tones, from the near ground to the far slopes, its firs in groves
   // of their own ages and forms with open meadow between
-  s.meadowBands = true;
-  s.firForms = true;
+  s.alpine.meadowBands = true;
+  s.alpine.firForms = true;
   settleRange(s, 260, 1650, 950);
   s.horizon = 0.69f;
   s.upHorizon = 0.47f;

@@ -39,14 +39,14 @@ scene build(uint32_t seed) {
   scene s = rangeScene(seed, r);
   // the basin's forest clothes its ridges whole up to the treeline, a few large meadows in it:
   // left to open on every steeper rib, it would print as a patchwork of islands
-  s.forestSteep = 50;
-  s.forestGaps = -0.6f;
+  s.alpine.forestSteep = 50;
+  s.alpine.forestGaps = -0.6f;
   // nearer, it opens into groves with meadow between, old firs standing tall near the eye
-  s.groves = 160;
-  s.nearFirs = 1.8f;
+  s.alpine.groves = 160;
+  s.alpine.nearFirs = 1.8f;
   // the big peaks' rock runs down their flanks to the forest, rather than a pale skirt of
   // scree and meadow between them
-  s.meadowRock = 3;
+  s.alpine.meadowRock = 3;
   // (the treeline up on the cirque's walls, over the low knobs of its basin)
   settleRange(s, 240, 1550, 850);
   // the horizon a little low, so that no summit reaches the frame's top as the eye drifts

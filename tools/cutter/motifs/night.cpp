@@ -12,7 +12,7 @@ float height(uint32_t seed, float x, float z) { return mesaValley(seed, x, z, 2)
 // (none on the mesas)
 float rock(const scene& s, float x, float z) {
   float beds = humpRock(s, x, z);
-  if (s.jointed > 0 && z <= s.jointed) beds += smooth01(90, 60, sampleField(s.ground, x, z)) * jointsAt(s, x, z).height;
+  if (s.joints.reach > 0 && z <= s.joints.reach) beds += smooth01(90, 60, sampleField(s.ground, x, z)) * jointsAt(s, x, z).height;
   return beds;
 }
 
@@ -26,32 +26,32 @@ scene build(uint32_t seed) {
   s.onlyLight = 1;
   s.sculpted = true;  // the near slickrock in ledges
   s.sculpt = rock;
-  s.humps = 46;
+  s.humps.height = 46;
   // and under the eye broken in blocks along its joints, so that the dark near ground
   // carries shapes: slabs, cracks, a boulder catching the moon
-  s.jointed = 430;
+  s.joints.reach = 430;
   // humps each of its own height, domed, their beds' faces breaking off here and there
   // into rounded shoulders: not a stack of level plates
-  s.humpVary = 0.8f;
-  s.bedsBreak = 0.85f;
+  s.humps.vary = 0.8f;
+  s.humps.breaks = 0.85f;
   // and each lit as a dome by the moon, not bed by bed
-  s.moonDomes = true;
+  s.humps.moonDomes = true;
   // a broad dry wash winds in from under the eye between the humps and out across the
   // floor to the far butte's foot: its sand, catching the moon, is the road of light that
   // leads the eye in
-  s.washes = {washOf({{40, 0}, {80, 6}, {130, 14}, {200, 30}, {320, 12}, {500, -35}, {800, -25}, {1300, 50},
+  s.wash.plains = {washOf({{40, 0}, {80, 6}, {130, 14}, {200, 30}, {320, 12}, {500, -35}, {800, -25}, {1300, 50},
                       {2200, 110}, {3400, 200}, {4600, 280}, {5400, 320}}, 2.3f)};
   // narrowing toward the eye, so that it leads in from the print's foot rather than
   // spreading across it
-  s.washes[0].narrowNear = 300;
+  s.wash.plains[0].narrowNear = 300;
   // its sand mostly in bright bars, a few patches of darker gravel between them; nearest
   // the eye dimmer, broken into bars across dark gravel
-  s.washGlow = 1.3f;
-  s.washBars = 0.1f;
-  s.washNearDim = 1;
+  s.wash.glow = 1.3f;
+  s.wash.bars = 0.1f;
+  s.wash.nearDim = 1;
   // no bar splits it near the eye, where one, small and ringed by its banks' lines, printed
   // as a dark dart in the sand
-  s.barsFrom = 400;
+  s.wash.barsFrom = 400;
   settleCanyon(s);
   standEye(s, 70);
   s.horizon = 0.52f;

@@ -8,23 +8,23 @@
 namespace {
 
 float height(uint32_t seed, float x, float z) {
-  rimParts r = rimGround(seed, x, z);
+  rimHeights r = rimGround(seed, x, z);
   return std::max(r.beneath, r.temple);
 }
 
 scene build(uint32_t seed) {
   scene s = canyonScene(seed, 55, 640, height);
   // below the rim, the buttes apart from the ground they stand on, each cut in its own profile
-  fillField(s.beneath, -16000, 0, 32000, [&](float x, float z) { return rimGround(seed, x, z).beneath; });
-  fillField(s.butte, -16000, 0, 32000, [&](float x, float z) { return rimGround(seed, x, z).temple; });
-  fillField(s.butteTop, -16000, 0, 32000, [&](float x, float z) { return rimGround(seed, x, z).top; });
+  fillField(s.rim.beneath, -16000, 0, 32000, [&](float x, float z) { return rimGround(seed, x, z).beneath; });
+  fillField(s.rim.butte, -16000, 0, 32000, [&](float x, float z) { return rimGround(seed, x, z).temple; });
+  fillField(s.rim.butteTop, -16000, 0, 32000, [&](float x, float z) { return rimGround(seed, x, z).top; });
   s.beds = rimBeds;
-  s.rimLedges = 3;
+  s.rim.ledges = 3;
   s.sculpt = rimLedgesAt;
-  s.planesEnd = 2600;
+  s.rim.planesEnd = 2600;
   // blackbrush on the broad platform below the walls, grey-green against their red
-  s.scrub = 0.6f;
-  s.scrubBelow = 240;
+  s.scrub.cover = 0.6f;
+  s.scrub.below = 240;
   settleCanyon(s);
   standEye(s, 30);
   s.horizon = 0.38f;

@@ -52,8 +52,8 @@ scene build(uint32_t seed) {
   scene s = canyonScene(seed, 34, 430, height);
   s.beds = gorgeGround;
   s.water = 9;
-  s.riverLight = true;
-  s.bedLight = true;
+  s.river.light = true;
+  s.river.bedLight = true;
   // the long right wall in planes of tone from the first bend out
   s.steppedFrom = 900;
   // over the bend two kilometres out, so that the print looks down the river

@@ -21,21 +21,21 @@ scene build(uint32_t seed) {
   scene s = canyonScene(seed, 34, 440, height);
   s.beds = canyonBeds;
   // sage flats between the washes
-  s.scrub = 0.6f;
-  s.scrubBelow = 88;
+  s.scrub.cover = 0.6f;
+  s.scrub.below = 88;
   // the near slickrock in ledges, its humps in their beds
   s.sculpted = true;
   s.sculpt = humpRock;
-  s.humps = 46;
+  s.humps.height = 46;
   // the tree on the ledge low, against the valley rather than in the clouds' sky
   s.treeSize = 0.7f;
   // its wash winds down the floor, a lesser one coming in from the left across the open floor
   // to join it a little way out; its bed narrower near the eye, where it would spread across
   // the upright print's foot
-  s.winding.wander = wander;
-  s.winding.sideJoins = true;
-  s.winding.half = 8;
-  s.winding.widens = 0.014f;
+  s.wash.winding.wander = wander;
+  s.wash.winding.sideJoins = true;
+  s.wash.winding.half = 8;
+  s.wash.winding.widens = 0.014f;
   settleCanyon(s);
   standEye(s, 45);
   s.horizon = 0.52f;
