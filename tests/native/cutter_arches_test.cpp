@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "cutter.h"
+#include "features/features.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <cmath>
 #include <vector>
 
-#include "cutter.h"
+#include "features/features.h"
 
 namespace {
 
 TEST(CutterFace, StandsSheerAtTheFootItsPlanGives) {
   const scene s = makeScene(motif::hazard);
-  ASSERT_GT(s.faceTop, 0);
+  ASSERT_GT(s.face.top, 0);
   for (float u = -0.95f; u <= 0.95f; u += 0.05f) {
-    float x = s.faceX + u * s.faceHalf, front = faceFront(s, x), crest = faceCrest(s, x);
-    ASSERT_GT(crest, 0.3f * s.faceTop) << "at u " << u;
+    float x = s.face.x + u * s.face.half, front = faceFront(s, x), crest = faceCrest(s, x);
+    ASSERT_GT(crest, 0.3f * s.face.top) << "at u " << u;
     // 40 m before the foot lies the ground; 40 m behind it, most of the wall's height over it
     float before = coarseGroundAt(s, x, front - 40), behind = coarseGroundAt(s, x, front + 40);
     EXPECT_GT(behind - before, 0.8f * crest) << "at u " << u;
@@ -30,8 +30,8 @@ TEST(CutterFace, TurnsInAndOutInWallsOfTheirOwnWidths) {
   // runs of wall turning the same way across the face (toward the eye's left, or its right),
   // from the slope of its foot; the fine wander of the foot is left out by a coarse step
   std::vector<float> widths;
-  float step = 20, runStart = s.faceX - s.faceHalf, lastSign = 0;
-  for (float x = runStart; x <= s.faceX + s.faceHalf; x += step) {
+  float step = 20, runStart = s.face.x - s.face.half, lastSign = 0;
+  for (float x = runStart; x <= s.face.x + s.face.half; x += step) {
     float slope = (faceFront(s, x + step) - faceFront(s, x - step)) / (2 * step);
     float sign = slope > 0.05f ? 1 : (slope < -0.05f ? -1 : lastSign);
     if (sign != lastSign && lastSign != 0) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cutter.h"
+#include "features/features.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "cutter.h"
+#include "features/features.h"
 #include "layers.h"
 
 namespace {
@@ -17,7 +17,7 @@ TEST(CutterNight, NearSlickrockBreaksIntoBlocksClearOfTheWash) {
   for (motif kind : {motif::night, motif::castle}) {
     SCOPED_TRACE(static_cast<int>(kind));
     const scene s = makeScene(kind);
-    ASSERT_GT(s.jointed, 0);
+    ASSERT_GT(s.joints.reach, 0);
     std::set<int> levels;
     int points = 0, standing = 0, cracked = 0, moonlit = 0, inWash = 0, within = 0, standingWithin = 0;
     for (float z = 60; z <= 240; z += 1.5f)
@@ -35,7 +35,7 @@ TEST(CutterNight, NearSlickrockBreaksIntoBlocksClearOfTheWash) {
         levels.insert(static_cast<int>(std::lround(j.height / 0.9f)));
         standing += j.height != 0;
         // (well inside the blocks' reach, where they do not fade out)
-        if (z < 0.75f * s.jointed) within++, standingWithin += j.height != 0;
+        if (z < 0.75f * s.joints.reach) within++, standingWithin += j.height != 0;
         cracked += j.crack < 0.5f;
         moonlit += j.moon > 0.2f;
       }
@@ -44,14 +44,14 @@ TEST(CutterNight, NearSlickrockBreaksIntoBlocksClearOfTheWash) {
     EXPECT_GE(levels.size(), 4u);
     // where the blocks stand in outcrops, the open plain lies between them; elsewhere they
     // stand everywhere out of the wash
-    EXPECT_EQ(s.jointOutcrops, standingWithin < 0.8f * within);
+    EXPECT_EQ(s.joints.outcrops, standingWithin < 0.8f * within);
     EXPECT_GT(standingWithin, within / 4);
     // the joints open as cracks, and the light takes a few tops and brows but not the floor
     EXPECT_GT(cracked, standing / 100);
     EXPECT_GT(moonlit, 0);
     EXPECT_LT(moonlit, points / 8);
     // beyond their reach the rock runs on whole
-    EXPECT_EQ(jointsAt(s, 0, s.jointed + 10).height, 0);
+    EXPECT_EQ(jointsAt(s, 0, s.joints.reach + 10).height, 0);
   }
 }
 

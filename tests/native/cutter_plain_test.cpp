@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "cutter.h"
+#include "features/features.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ std::vector<float> sandRuns(const scene& s, float z, float x0, float x1) {
 
 TEST(CutterPlain, WashWidensNarrowsAndSplitsRoundBars) {
   const scene s = makeScene(motif::castle);
-  ASSERT_FALSE(s.washes.empty());
+  ASSERT_FALSE(s.wash.plains.empty());
   // beyond the lesser wash's head, and short of where the main one fades out under the butte,
   // only the main one crosses the plain: its width against the usual at each distance, and
   // where it runs in two channels
@@ -38,7 +38,9 @@ TEST(CutterPlain, WashWidensNarrowsAndSplitsRoundBars) {
     ASSERT_FALSE(runs.empty()) << "at z " << z;
     float total = 0;
     for (float r : runs) total += r;
-    widths.push_back(total / (3.5f + 0.006f * z));
+    // against the wash's usual width there (its fan included), so that only its banks' own
+    // wander counts
+    widths.push_back(total / (2 * washUsual(s.wash.plains[0], z)));
     split += runs.size() > 1;
   }
   auto [least, most] = std::minmax_element(widths.begin(), widths.end());

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "features/features.h"
 #include "cutter.h"
 #include "layers.h"
 #include "noise.h"

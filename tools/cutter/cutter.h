@@ -57,26 +57,21 @@ struct plainWash {
   std::vector<float> places;
 };
 
-// The ground of one view: shared by its wide and its upright twin.
-struct scene {
-  motif kind = motif::high;
-  uint32_t seed = 1;
-  bool canyon = false;
-  field ground;          // the large forms, eroded
-  // where boulders gather on a plain, cell by cell from (x0, 0): 1 at the foot of its rock, in a
-  // group, 0 out on the open plain (empty: no boulders)
-  field rockFall;
-  // below the rim, the buttes apart from the ground they stand on, so that each is cut in its
-  // own profile: the ground without them, their heights and their tops (empty in other views)
-  field beneath, butte, butteTop;
-  float detail = 0;      // metres of fine relief added wherever the ground is sampled
-  float planesEnd = 0;   // m: nearer than this the rim's walls and temples are cut in planes (see planesAt)
-  float eyeX = 0, eyeH = 0;
-  float upEyeX = 0;      // where the upright twin's eye stands instead, when its narrow angle would miss the motif
-  float upEyeLift = 0;   // how much higher the upright twin's eye stands, m, where the ground under it would fill its lower part
-  float upFocal = 0;     // the upright twin's focal length in block pixels, when the set's own would crop the motif (0: the set's)
-  float sightX[2] = {};  // where the wide and the upright eye stand, whose lines of sight to the arches stay clear
-  float zNear = 100, zFar = 30000;
+struct scene;
+
+// A dry wash winding down a valley's floor toward the eye, with the valley's meander (see
+// valleyMeander): how far the valley's bends are turned along it, how its course wanders off
+// them at distance z (null: no such wash), whether a lesser wash joins it from the left, and its
+// half width at the eye and how much it widens for each metre out, m.
+struct windingWash {
+  float phase = 0;
+  float (*wander)(float z, float valley) = nullptr;
+  bool sideJoins = false;
+  float half = 0, widens = 0;
+};
+
+// High country's snow, forest and meadow.
+struct alpineParts {
   float snowline = 1e9f, treeline = -1e9f;
   // firs near the eye gather in groves about this many metres across, with meadow between
   // (0: scattered evenly), and stand up to this many times taller there than far off
@@ -96,92 +91,163 @@ struct scene {
   // how many degrees steeper than on the bare heights high country's ground must stand to break
   // out as rock below the snow, among meadow and krummholz
   float meadowRock = 9;
-  float bed = 40;        // thickness of one sandstone bed, m
-  float column = 0;      // height of the canyon's column of beds, from its river up, m (0: no beds)
-  float water = -1e9f;   // height of still or running water, m
-  // potholes worn into the level treads of the beds, each holding a shallow pool: their size
-  // and depth in metres (0 for none)
-  float pools = 0, poolDepth = 0;
-  // how many block pixels out from an arch's or a near ledge's rock its key line reaches: the
-  // last at a little over half strength, the rest at full
-  int rockKeyReach = 2;
-  // rock too fine for the grid (fins, slickrock swells, boulders), cut wherever the ground is
-  // sampled: see sculptAt
-  bool sculpted = false;
-  float sculptTop = 0;   // the most that rock adds to the ground anywhere, m
-  float rimLedges = 0;   // the height of each ledge of the rim the eye stands on, m (0: none)
-  // low humps of slickrock, cut in their beds: how high they rise, how broad they are, and the
-  // distances over which they rise from the ground near the eye and sink into it far off, m
-  // (0 high: none)
-  float humps = 0, humpBreadth = 260, humpNear = 0, humpFar = 1800;
-  // how far the humps differ in height, each domed rather than level-topped (0: alike, level
-  // tops); and how much of a massive bed's face breaks off into rounded slope (0: none)
-  float humpVary = 0, bedsBreak = 0;
-  // under the moon each hump is lit as the dome it is rather than bed by bed: its crown and the
+};
+
+// A granite monolith whose front stands sheer: the middle of its foot, its half width, and its
+// height over the ground (0 for none).
+struct graniteFace {
+  float x = 0, z = 0, half = 0, top = 0;
+};
+
+// The canyon seen from its rim.
+struct rimParts {
+  // below the rim, the buttes apart from the ground they stand on, so that each is cut in its
+  // own profile: the ground without them, their heights and their tops
+  field beneath, butte, butteTop;
+  float planesEnd = 0;  // m: nearer than this the walls and temples are cut in planes (see planesAt)
+  float ledges = 0;     // the height of each ledge of the rim the eye stands on, m (0: none)
+};
+
+// Low humps of slickrock, cut in their beds.
+struct humpParts {
+  // how high they rise, how broad they are, and the distances over which they rise from the
+  // ground near the eye and sink into it far off, m (0 high: none)
+  float height = 0, breadth = 260, near = 0, far = 1800;
+  // how far they differ in height, each domed rather than level-topped (0: alike, level tops);
+  // and how much of a massive bed's face breaks off into rounded slope (0: none)
+  float vary = 0, breaks = 0;
+  // under the moon each is lit as the dome it is rather than bed by bed: its crown and the
   // shoulder toward the moon pale, its flank away from the moon in shade, its beds' faces in the
   // rock's middle tone (false: lit bed by bed, their faces in the cliff's dark)
   bool moonDomes = false;
-  // dry washes winding across a plain toward the eye, their sand roads of light
-  std::vector<plainWash> washes;
-  float washDepth = 2.5f;  // how deep a wash's bed lies under its banks, m
+};
+
+// Near the eye the slickrock broken along its joints into blocks (see jointsAt).
+struct jointParts {
+  float reach = 0;        // out to this many metres (0: none)
+  bool boulders = true;   // here and there a boulder fallen from a higher bed lies on a block
+  bool outcrops = false;  // the blocks stand in outcrops, open plain between (false: everywhere)
+};
+
+// Dry washes.
+struct washParts {
+  // winding across a plain toward the eye, their sand roads of light
+  std::vector<plainWash> plains;
+  // or one winding down a valley's floor
+  windingWash winding;
+  // among the arches, a narrow sandy gully winding toward the great arch, a chain of pools in it
+  bool gully = false;
+  float depth = 2.5f;  // how deep a wash's bed lies under its banks, m
   // how much of the pale block a wash's sand takes: a road of light by day; less where the
   // plain lies in the dusk's shadow, whose sand would otherwise print as a paved road
-  float washGlow = 1;
+  float glow = 1;
   // how much more of a plain wash's sand lies in pale bars than in dim gravel (0: the usual)
-  float washBars = 0;
+  float bars = 0;
   // how much dimmer a plain wash's sand prints nearest the eye, where it would otherwise lie
   // across the print's foot as a white road, with more dark gravel between its bars (0: evenly)
-  float washNearDim = 0;
+  float nearDim = 0;
   // how far out a long bar first splits a plain wash in two channels, m (0: wherever it runs wide)
   float barsFrom = 0;
-  // the castle plain's boulders of unlike sizes, a few big among many small in each group,
-  // rather than most of one size
-  bool rockSizes = false;
-  // how thick sage and scrub print on the level floors (0: none), and the height under which
-  // the floor lies, m
-  float scrub = 0, scrubBelow = 0;
-  // the plain's scrub planted plant by plant stands as low clumps of sage in bands, not as junipers
+};
+
+// Boulders fallen on a plain.
+struct boulderParts {
+  // where they gather, cell by cell from (x0, 0): 1 at the foot of its rock, in a group, 0 out
+  // on the open plain (empty: no boulders)
+  field fall;
+  // of unlike sizes, a few big among many small in each group, rather than most of one size
+  bool sizes = false;
+};
+
+// Sage and scrub on the level floors.
+struct scrubParts {
+  // how thick it prints (0: none), and the height under which the floor lies, m
+  float cover = 0, below = 0;
+  // planted plant by plant it stands as low clumps of sage in bands, not as junipers
   bool sage = false;
-  // under the moon, the brow of each far wall catches the light as a pale rim
-  bool moonlit = false;
-  // the one light a view is ever printed under (0 dawn, 1 noon, 2 dusk), where its palette
-  // prints only that one: the shadows the others cast are then not worked out, and their shade
-  // channels are left blank (-1: all three)
-  int onlyLight = -1;
-  // near the eye the slickrock lies broken along its joints into blocks, out to this many
-  // metres (0: none): see jointsAt
-  float jointed = 0;
-  // and here and there a boulder fallen from a higher bed lies on one of its blocks
-  bool jointBoulders = true;
-  // its blocks stand in outcrops, groups of them, with open plain between (false: everywhere)
-  bool jointOutcrops = false;
-  // the water is a river winding down a gorge, cut as it mirrors its walls and the sky (see
-  // riverCourseAt) rather than in streaks over open water
-  bool riverLight = false;
-  // the gorge's walls take the light bed by bed (see gorgeRise): a hard bed's face turned as
-  // a face, its bench lying level, a soft bed's slope as the large form lies
+};
+
+// Potholes worn into the level treads of the beds, each holding a shallow pool: their size and
+// depth in metres (0 for none).
+struct poolParts {
+  float size = 0, depth = 0;
+};
+
+// A river winding down a gorge.
+struct riverParts {
+  // the water cut as it mirrors its walls and the sky (see riverCourseAt) rather than in streaks
+  // over open water
+  bool light = false;
+  // the walls take the light bed by bed (see gorgeRise): a hard bed's face turned as a face, its
+  // bench lying level, a soft bed's slope as the large form lies
   bool bedLight = false;
-  // m: the layers lying wholly beyond this have their distance cut in flat steps, as the far
-  // walls' is, so that a long wall running away from the eye prints in planes of tone by
-  // distance rather than one smooth fade (0: only the far walls')
-  float steppedFrom = 0;
+};
+
+// The ground of one view: shared by its wide and its upright twin. Its motif (motifs/) builds it
+// from the parts in features/; what every view has stands first, each part's settings after.
+struct scene {
+  uint32_t seed = 1;
+  bool canyon = false;
+  field ground;          // the large forms, eroded
+  // the column of beds the ground's smooth form is cut in, at (x, z) from its height `raw`
+  // there (null: none, as in high country)
+  float (*beds)(const scene& s, float x, float z, float raw) = nullptr;
+  float bed = 40;        // thickness of one sandstone bed, m
+  float column = 0;      // height of the canyon's column of beds, from its river up, m (0: no beds)
+  // rock too fine for the grid (the rim's ledges, slickrock humps, fins, boulders), added to the
+  // ground wherever it is sampled, m (null: none)
+  float (*sculpt)(const scene& s, float x, float z) = nullptr;
+  float sculptTop = 0;   // the most that rock adds to the ground anywhere, m
+  // the ground lies in slickrock (fins, swells, boulders: see sculpt), where junipers grow
+  // thicker in their patches
+  bool sculpted = false;
+  float detail = 0;      // metres of fine relief added wherever the ground is sampled
+  float water = -1e9f;   // height of still or running water, m
   float datum = 0;       // elevation of height 0 above the sea, m
   float maxH = 0;        // the highest ground anywhere, for ending column marches early
-  std::vector<arch> arches;
-  // a granite monolith whose front stands sheer: the middle of its foot, its half width, and
-  // its height over the ground (0 for none)
-  float faceX = 0, faceZ = 0, faceHalf = 0, faceTop = 0;
+  float eyeX = 0, eyeH = 0;
+  float upEyeX = 0;      // where the upright twin's eye stands instead, when its narrow angle would miss the motif
+  float upEyeLift = 0;   // how much higher the upright twin's eye stands, m, where the ground under it would fill its lower part
+  float upFocal = 0;     // the upright twin's focal length in block pixels, when the set's own would crop the motif (0: the set's)
+  float zNear = 100, zFar = 30000;
+  // where the horizon lies in the wide set and in the upright one, as a fraction of its height
+  float horizon = 0, upHorizon = 0;
   // the near ledges that frame the wide print, and the upright one's instead
   std::vector<ledge> ledges, upLedges;
+  // the near ledges print as bare rock all over, their slabs never as patches of meadow
+  bool bareLedges = false;
   // the tree on the near ledge is a dead juniper's snag, bare limbs against the sky, not a living
   // one; and how tall it stands against the usual
   bool snag = false;
   float treeSize = 1;
-  // the near ledges print as bare rock all over, their slabs never as patches of meadow
-  bool bareLedges = false;
-  // where the horizon lies in the wide set and in the upright one, as a fraction of its height
-  // (0: where the set puts it)
-  float horizon = 0, upHorizon = 0;
+  // how many block pixels out from an arch's or a near ledge's rock its key line reaches: the
+  // last at a little over half strength, the rest at full
+  int rockKeyReach = 2;
+  // the one light a view is ever printed under (0 dawn, 1 noon, 2 dusk), where its palette
+  // prints only that one: the shadows the others cast are then not worked out, and their shade
+  // channels are left blank (-1: all three)
+  int onlyLight = -1;
+  // m: the layers lying wholly beyond this have their distance cut in flat steps, as the far
+  // walls' is, so that a long wall running away from the eye prints in planes of tone by
+  // distance rather than one smooth fade (0: only the far walls')
+  float steppedFrom = 0;
+  // under the moon, the brow of each far wall catches the light as a pale rim
+  bool moonlit = false;
+
+  // the parts, each set by the motifs that have it
+  alpineParts alpine;
+  graniteFace face;
+  rimParts rim;
+  humpParts humps;
+  jointParts joints;
+  washParts wash;
+  boulderParts boulders;
+  scrubParts scrub;
+  poolParts pools;
+  riverParts river;
+  std::vector<arch> arches;
+  float sightX[2] = {};  // where the wide and the upright eye stand, whose lines of sight to the arches stay clear
+  bool fins = false;     // the fins of sandstone standing in groups among the arches
 };
 
 // One set's camera: the eye looks level along +z; y grows downward on the blocks.
@@ -231,70 +297,18 @@ struct seriesView {
 const std::vector<seriesView>& series();
 int hourIndex(const std::string& hour);
 
+// The ground of a view at (x, z): with its fine relief, no finer than `foot` m (wet: in water);
+// its large form alone; how far it lies in a dry wash's sand; the rock too fine for the grid.
 float groundAt(const scene& s, float x, float z, float foot, bool* wet = nullptr);
 float formAt(const scene& s, float x, float z);
 float washAt(const scene& s, float x, float z);
 float sculptAt(const scene& s, float x, float z);
-// The height of the slickrock humps out on a plain at (x, z), m: their smooth domes, before
-// their beds are cut (0 off them).
-float slickrockHump(const scene& s, float x, float z);
-// The near slickrock broken along its joints: how high its block (and any boulder lying on it)
-// stands over the rock's smooth beds, m; how much of the pale block the moon lays on it there
-// (a boulder's top, the brow of a block standing over its neighbour); and how far the point lies
-// from the joint around its block, m, where that joint is open as a crack (1e9 where not).
-struct jointedRock {
-  float height = 0, moon = 0, crack = 1e9f;
-};
-jointedRock jointsAt(const scene& s, float x, float z);
-// Where (x, z) lies across the plain's wash it is deepest in: how far inside its bed from its
-// left and from its right bank, m (below 0 past that bank; both far below 0 off every wash), how
-// its course runs there (dx / dz), how sharply it bends (above 0 toward +x), and how far into
-// the bed it lies (0 on the banks, 1 in it).
-struct washSpot {
-  float fromLeft = -1e9f, fromRight = -1e9f, run = 0, turn = 0, in = 0;
-};
-washSpot plainWashSpot(const scene& s, float x, float z);
-// How high a fin of the arches stands over the slickrock at (x, z), m (0 off the fins).
-float finAt(const scene& s, float x, float z);
-// How far along the fins' rows (x, z) lies, m: the rows run this way, their joints across it.
-float finRowAlong(float x, float z);
+// The ground without its fine relief: the large form, its beds, the monolith and the ledges.
 float coarseGroundAt(const scene& s, float x, float z);
-// The goosenecks' river at distance z: the x its course passes, how far it swings across for
-// each metre out (dx / dz), and how sharply it bends there (1 / m; above 0 it turns toward +x,
-// whose bank is then the inside of the bend).
-struct riverCourse {
-  float x, across, curve;
-};
-riverCourse riverCourseAt(float z);
-// How far the gorge's wall on one side (0 the left, 1 the right) stands out of its even curve
-// at distance z, as a buttress (above 0) or a recess, m.
-float gorgeButtress(const scene& s, float z, int side);
-// Which of the cliff and talus blocks a gorge's rock prints in at (x, z), each 0 to 1 (both
-// below 0: not in the gorge's walls), and how steeply its beds rise there against the large
-// form (about 0 on a hard bed's bench, 1 on a soft bed's slope, several on a hard bed's face).
-struct bedInks {
-  float cliff, talus, rise;
-};
-bedInks gorgeBedInks(const scene& s, float x, float z, float foot);
 // coarseGroundAt where that might reach `least` or higher; where it surely stands lower, a height
 // below `least` instead (it spares the rock too fine for the grid, where the ground beneath lies
 // too far down for it to reach).
 float coarseGroundOver(const scene& s, float x, float z, float least);
-// The granite face: how far away its foot lies at x, and how high its crest stands over the
-// ground there (0 where it has none).
-float faceFront(const scene& s, float x);
-float faceCrest(const scene& s, float x);
-float ledgeAt(const ledge& l, const scene& s, float x, float z);
-float ledgesAt(const scene& s, float x, float z);
-float ledgesTop(const scene& s);
-// The ledge whose rock the ground at (x, z), height h, is, or null.
-const ledge* ledgeHit(const scene& s, float x, float z, float h);
-struct ledgeFace {
-  float normal[3];  // the facet's plane, for its tone under each hour's light
-  float crack;      // how much of a crack's key line covers the point
-};
-ledgeFace ledgeFacet(const ledge& l, const scene& s, float a, float e, float f);
-float archDistance(const arch& a, float x, float y, float z);
 scene makeScene(motif kind);
 camera makeCamera(const scene& s, bool upright);
 cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool upright, const float* sharedTone);
@@ -305,3 +319,4 @@ void packAtlas(cutView& cv, int W);
 std::vector<uint8_t> encodeLossless(const std::vector<uint8_t>& rgb, int w, int h);
 std::vector<uint8_t> atlasImage(const cutView& cv, int W, int which);
 uint8_t level65(float v);
+

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "features/features.h"
 #include "cutter.h"
 #include "noise.h"
 

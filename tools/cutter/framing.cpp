@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "features/features.h"
 #include "cutter.h"
 #include "layers.h"
 #include "noise.h"
@@ -21,28 +22,16 @@ const char* const canyonNames[] = {"Orvalen Mesa", "Keld Butte",  "Mount Arda", 
 
 }  // namespace
 
-// Where the horizon lies in each view, as a fraction of the set's height.
-float horizon(motif kind) {
-  switch (kind) {
-    case motif::high: return 0.6f;
-    case motif::hazard: return 0.66f;
-    case motif::rim: return 0.38f;
-    case motif::river: return 0.45f;
-    case motif::castle: return 0.56f;
-    default: return 0.52f;
-  }
-}
-
 camera makeCamera(const scene& s, bool upright) {
   camera cam;
   if (upright) {
     cam.W = UP_SET.w, cam.H = UP_SET.h, cam.VW = UP_SET.vw, cam.VH = UP_SET.vh;
     cam.f = s.upFocal > 0 ? s.upFocal : 2400;
-    cam.vpy = cam.H * (s.upHorizon > 0 ? s.upHorizon : horizon(s.kind) + 0.03f);
+    cam.vpy = cam.H * s.upHorizon;
   } else {
     cam.W = WIDE_SET.w, cam.H = WIDE_SET.h, cam.VW = WIDE_SET.vw, cam.VH = WIDE_SET.vh;
     cam.f = 1650;
-    cam.vpy = cam.H * (s.horizon > 0 ? s.horizon : horizon(s.kind));
+    cam.vpy = cam.H * s.horizon;
   }
   cam.vpx = cam.W * 0.5f;
   return cam;

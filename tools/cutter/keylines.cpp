@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "blocks.h"
+#include "features/features.h"
 #include "cutter.h"
 #include "layers.h"
 #include "noise.h"

@@ -1,9 +1,12 @@
 // What the renderer's parts share: a layer's ray hits and the trees planted on it.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "cutter.h"
+#include "noise.h"
 
 constexpr int SUB = 3;                 // sub-columns per pixel column, for antialiased edges
 constexpr int SHIFT_REACH = 72;        // most block pixels a layer moves sideways (drift + drag)
@@ -43,14 +46,6 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
                 treeMarks& t);
 int firstTreeRow(const treeMarks& t, int W);
 void keepTreeRows(treeMarks& t, int W, int from, int rows);
-// How much of high country's ground at a point is forest, 0..1; with heart > 0, only the
-// grove's heart, where the firs stand so close that their crowns merge into one mass.
-float forestCover(const scene& s, float x, float z, float h, float slopeDeg, float heart = 0);
-// Sage and scrub on a canyon's level floors, in flat patches between the washes: the coverage of
-// its block at (x, z) (0 where a scene has none).
-float scrubCover(const scene& s, float x, float z, float slopeDeg);
-// The one flat tone the sage's bands print in, where a scene has sage (see scrubCover).
-constexpr float SAGE_TONE = 0.6f;
 
 // Ray marching (march.cpp).
 layerHits marchLayer(const scene& s, const camera& cam, float z0, float z1, bool farthest);
@@ -101,6 +96,26 @@ void cutDistanceTones(std::vector<float>& tau, const std::vector<float>& z, cons
                       int rows, int r, float step, float lo, float hi);
 
 lights sunLights();
+// The tones a plane's shade is cut in: a half tone where it turns from the light.
+constexpr float HALF_TONE = 0.5f;
+// How much of a pixel lies on the low side of threshold t of a field, from the field's value
+// there and its change per pixel: a clean edge, antialiased over one pixel.
+inline float below(float value, float t, float perPixel) {
+  return clamp01(0.5f + (t - value) / std::max(perPixel, 1e-4f));
+}
+
+// The upward normal of a height function, from its slopes measured e metres either side.
+template <class Height>
+void normalOf(Height&& height, float x, float z, float e, float& nx, float& ny, float& nz) {
+  float gx = (height(x + e, z) - height(x - e, z)) / (2 * e);
+  float gz = (height(x, z + e) - height(x, z - e)) / (2 * e);
+  float n = std::sqrt(gx * gx + gz * gz + 1);
+  nx = -gx / n;
+  ny = 1 / n;
+  nz = -gz / n;
+}
+
+
 channels groundInks(const scene& s, const camera& cam, float z, float x, float h, bool wet, const lights& sun,
                     float* slopeOut, const float* rockNormal = nullptr);
 // The depth as block image a's green byte: any of its 256 values.

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "cutter.h"
+#include "motifs/motifs.h"
 #include "sets.h"
 
 void writePreview(const cutView& cv, const camera& cam, const nlohmann::ordered_json& pal, const std::string& path);
@@ -130,24 +131,6 @@ cutResult cutOne(const seriesView& v, const scene& s, bool upright, const fs::pa
   return res;
 }
 
-// About how long each print takes to cut, in CPU seconds, as last measured on an idle 2-core
-// machine: only the order in which the prints are cut depends on it, never what they are. A
-// view not listed, or one whose cost has changed, is still cut whole; only the last worker may
-// then idle a little longer.
-double workOf(motif kind, bool upright) {
-  switch (kind) {
-    case motif::high: return upright ? 21 : 22;
-    case motif::hazard: return upright ? 26 : 39;
-    case motif::rim: return upright ? 90 : 57;
-    case motif::valley: return upright ? 38 : 43;
-    case motif::river: return upright ? 38 : 61;
-    case motif::castle: return upright ? 45 : 29;
-    case motif::arches: return upright ? 64 : 110;
-    case motif::night: return upright ? 14 : 16;
-  }
-  return 60;
-}
-
 // Runs job(0) .. job(count - 1) on the workers, each job once, in that order of starting.
 template <typename Job>
 void onWorkers(size_t count, Job&& job) {
@@ -192,7 +175,7 @@ int main(int argc, char** argv) {
   for (size_t i : chosen)
     for (bool upright : {false, true}) jobs.push_back({i, upright});
   std::stable_sort(jobs.begin(), jobs.end(), [&](const cutJob& a, const cutJob& b) {
-    return workOf(rows[a.row].kind, a.upright) > workOf(rows[b.row].kind, b.upright);
+    return motifOf(rows[a.row].kind).cost[a.upright] > motifOf(rows[b.row].kind).cost[b.upright];
   });
   std::vector<cutResult> wide(rows.size()), up(rows.size());
   onWorkers(jobs.size(), [&](size_t j) {

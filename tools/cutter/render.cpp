@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "blocks.h"
+#include "features/features.h"
 #include "cutter.h"
 #include "layers.h"
 #include "noise.h"
@@ -108,7 +109,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   // the ground's own tau and its place among the meadow's tones, where it prints in them
   std::vector<float> meadowTau, meadowAt;
   std::vector<uint8_t> inMeadow;
-  if (s.meadowBands) {
+  if (s.alpine.meadowBands) {
     meadowTau.assign(pixels, 0);
     meadowAt.assign(pixels, 0);
     inMeadow.assign(pixels, 0);
@@ -146,7 +147,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
           // a near ledge's rock prints at its one distance, in flat tones
           float toneZ = L.ledgeZ[k] > 0 ? L.ledgeZ[k] : z;
           cached.tau = std::clamp(tauOf(std::max(toneZ, tone[0]), tone), tauLow, tauHigh);
-          if (s.meadowBands) cachedPlace = L.ledgeZ[k] > 0 || isRock ? -1 : meadowPlace(s, L.x[k], z);
+          if (s.alpine.meadowBands) cachedPlace = L.ledgeZ[k] > 0 || isRock ? -1 : meadowPlace(s, L.x[k], z);
           if (!L.wet[k]) {
             float treePx = 15 * cam.f / z;
             // forest too small to plant tree by tree is a mass whose edge follows the large
@@ -201,7 +202,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
         if (src < 0 || r < firstFilled || trees.z[o] < fields.z[o])
           ch.tau = std::clamp(tauOf(std::max(trees.z[o], tone[0]), tone), tauLow, tauHigh);
       }
-      if (s.meadowBands && src >= 0 && cachedPlace >= 0 && !(tree > 0 && ch.tau != cached.tau)) {
+      if (s.alpine.meadowBands && src >= 0 && cachedPlace >= 0 && !(tree > 0 && ch.tau != cached.tau)) {
         inMeadow[o] = 1;
         meadowAt[o] = cachedPlace;
         meadowTau[o] = ch.tau;
@@ -209,7 +210,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
       ch.cov = cov;
       // a tree standing over an outline hides it, where the scene asks for that; the ground's
       // own lines (a wash's cut bank) always
-      ch.key = std::max({s.treesHideKeys ? key[o] * (1 - tree) : key[o], trees.key[o], ch.key * (1 - tree)});
+      ch.key = std::max({s.alpine.treesHideKeys ? key[o] * (1 - tree) : key[o], trees.key[o], ch.key * (1 - tree)});
       putPixel(b, o, ch);
     }
   }
@@ -236,8 +237,8 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
     for (int i = 0; i < 4; i++) cutCleanShapes(blocks[i], fields.z, fields.toned, W, b.h, 8, island / 2, i == 3 ? 0.3f : 0, s.seed + 77);
   else
     for (int i = 0; i < (farWalls ? 3 : 2); i++) cutCleanShapes(blocks[i], fields.z, fields.toned, W, b.h, 1, island / 4);
-  if (s.sage) cutSageBands(blocks[3], fields, W, b.h, s.scrub * SAGE_TONE);
-  if (s.meadowBands) {
+  if (s.scrub.sage) cutSageBands(blocks[3], fields, W, b.h, s.scrub.cover * SAGE_TONE);
+  if (s.alpine.meadowBands) {
     cutMeadowTones(meadowTau, meadowAt, fields.z, inMeadow, W, b.h, std::max(zA, tone[0]), zB, tauLow, tauHigh);
     for (size_t o = 0; o < pixels; o++)
       if (inMeadow[o]) block::byteOf(b.img, block::TAU, o) = tauByte(meadowTau[o]);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "features/features.h"
 #include "layers.h"
 #include "noise.h"
 
@@ -25,22 +26,6 @@ constexpr float GROVE_EDGE = 0.6f;
 // forest's gaps lies between these values (the masses' edges lie about 0.12)
 constexpr float LONE_NEAR = 700, LONE_FAR = 1800;
 constexpr float FRINGE_FROM = 0.0f, FRINGE_TO = 0.1f;
-
-// Where firs near the eye gather: 1 in a grove, 0 in the meadow between, the groves the
-// smaller and the meadows the wider the nearer, so that the forest opens toward the eye in
-// clumps rather than thinning to an even scatter; far off, where the forest is one mass, 1.
-float groveAt(const scene& s, float x, float z) {
-  if (s.groves <= 0) return 1;
-  float size = s.groves * (0.6f + 0.6f * smooth01(300, 2500, z));
-  float g = fbm(x / size, z / size, 3, s.seed + 8);
-  float open = 0.3f * smooth01(2600, 600, z) - 0.08f;  // how much of the ground lies in meadow
-  return mixf(1, smooth01(open - 0.1f, open + 0.02f, g), smooth01(3200, 2000, z));
-}
-
-
-// Where the castle plain's sage grows thick: a field laid in long bands across the line of
-// sight, deeper far off, above about 0.08 in a band.
-float sageBands(const scene& s, float x, float z) { return fbm(x / 320, z / (90 + 0.05f * z), 2, s.seed + 5); }
 
 // One tree's silhouette, in pixels from the middle of its foot. Near trees show their build (a
 // fir's uneven tiers over a bare foot of trunk, a juniper's lumps of foliage on a leaning
@@ -389,7 +374,7 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
                 treeMarks& t) {
   const int W = cam.W;
   // (sage stands thick, clump by clump)
-  const float spacing = s.sage ? 7.0f : (s.canyon ? 22.0f : 10.0f);
+  const float spacing = s.scrub.sage ? 7.0f : (s.canyon ? 22.0f : 10.0f);
   const float tall = s.canyon ? 3.5f : 15.0f;
   // far to near, so nearer trees stand in front
   int jFirst = static_cast<int>(std::floor(zA / spacing)), jLast = static_cast<int>(std::ceil(zB / spacing));
@@ -398,7 +383,7 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
     if (zc < zA || zc > zB || zc < 1) continue;
     float px = tall * cam.f / zc;
     // far junipers would print as lone dots along the rims: a cutter leaves them out
-    if (px < (s.canyon ? (s.sage ? SAGE_LEAST : JUNIPER_LEAST) : 8.0f) || (s.canyon && px > JUNIPER_MOST)) continue;
+    if (px < (s.canyon ? (s.scrub.sage ? SAGE_LEAST : JUNIPER_LEAST) : 8.0f) || (s.canyon && px > JUNIPER_MOST)) continue;
     float halfSpan = zc * (cam.W * 0.5f + SHIFT_REACH) / cam.f;
     int iFirst = static_cast<int>(std::floor((s.eyeX - halfSpan) / spacing));
     int iLast = static_cast<int>(std::ceil((s.eyeX + halfSpan) / spacing));
@@ -419,27 +404,27 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
         float patch = s.sculpted ? smooth01(-0.3f, 0.1f, fbm(tx / 300, tz / 300, 2, s.seed + 5))
                                  : smooth01(0.0f, 0.3f, fbm(tx / 300, tz / 300, 2, s.seed + 5));
         // sage grows in bands across the plain, thick in them and scarce between
-        if (s.sage) patch = 1.8f * smooth01(-0.05f, 0.25f, sageBands(s, tx, tz));
+        if (s.scrub.sage) patch = 1.8f * smooth01(-0.05f, 0.25f, sageBands(s, tx, tz));
         // and none in a wash's sandy bed, where the floods run
         density = (s.sculpted ? 0.32f : 0.22f) * smooth01(14, 8, slope) * patch * (1 - washAt(s, tx, tz));
       } else {
-        float line = s.treeline + 120 * fbm(tx / 600, tz / 600, 3, s.seed + 4);
+        float line = s.alpine.treeline + 120 * fbm(tx / 600, tz / 600, 3, s.seed + 4);
         // (the firs stand a little steeper than the forest's mass is drawn, and open into the
         // same meadows)
         float gaps = fbm(tx / 500, tz / 500, 3, s.seed + 6);
-        density = smooth01(line + 20, line - 60, th) * smooth01(s.forestSteep + 12, s.forestSteep + 4, slope) *
-                  smooth01(-0.25f + s.forestGaps, 0.05f + s.forestGaps, gaps);
+        density = smooth01(line + 20, line - 60, th) * smooth01(s.alpine.forestSteep + 12, s.alpine.forestSteep + 4, slope) *
+                  smooth01(-0.25f + s.alpine.forestGaps, 0.05f + s.alpine.forestGaps, gaps);
         // where the eye stands the forest opens into a meadow: a few firs at full size, the
         // lit ground between them
         density *= mixf(0.16f, 1, smooth01(500, 1600, tz));
         // where groves gather near the eye, their firs stand close in them
-        if (s.groves > 0) {
+        if (s.alpine.groves > 0) {
           grove = groveAt(s, tx, tz);
           density = std::min(1.0f, density * grove * mixf(4.5f, 1, smooth01(500, 1600, tz)));
         }
         // out in the meadow, away from the forest's masses, the farther firs thin away: far off
         // a fir stands in a grove or at its edge, never scattered over the meadow as a carpet
-        if (s.firForms) density *= mixf(1, smooth01(FRINGE_FROM, FRINGE_TO, gaps), smooth01(LONE_NEAR, LONE_FAR, tz));
+        if (s.alpine.firForms) density *= mixf(1, smooth01(FRINGE_FROM, FRINGE_TO, gaps), smooth01(LONE_NEAR, LONE_FAR, tz));
       }
       float sx = cam.vpx + cam.f * (tx - s.eyeX) / tz;
       float base = rowOf(s, cam, th, tz) + 1;
@@ -449,20 +434,20 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
       if (s.canyon && base - L.top[SUB / 2][col] < 0.6f * px + 4) continue;
       // junipers at foreground scale stand few and apart, and to the sides of the motif
       // (sage lies low, and may stand before the motif too)
-      if (s.canyon && px > 18) density *= s.sage ? 0.6f : 0.5f * smooth01(0.12f, 0.3f, std::fabs(sx - cam.vpx) / cam.W);
+      if (s.canyon && px > 18) density *= s.scrub.sage ? 0.6f : 0.5f * smooth01(0.12f, 0.3f, std::fabs(sx - cam.vpx) / cam.W);
       if (hash01(i, j, s.seed + 73) >= density) continue;
       // of several sizes: most middling, a few young and a few old and tall
       float grown = hash01(i, j, s.seed + 74);
       float height = tall * (0.5f + 0.75f * grown + 0.45f * grown * grown * grown);
-      if (!s.canyon) height *= mixf(s.nearFirs, 1, smooth01(300, 2000, tz));
+      if (!s.canyon) height *= mixf(s.alpine.nearFirs, 1, smooth01(300, 2000, tz));
       // each grove of its own age, its young firs along its edge
-      if (s.firForms)
+      if (s.alpine.firForms)
         height *= mixf(YOUNGEST_GROVE, OLDEST_GROVE, smooth01(-0.35f, 0.35f, fbm(tx / GROVE_AGES, tz / GROVE_AGES, 2, s.seed + 93))) *
                   mixf(GROVE_EDGE, 1, grove);
       float hpx = height * cam.f / tz;
       float half = hpx * (s.canyon ? 0.55f : 0.26f);
-      if (s.sage) hpx *= 0.4f, half = hpx * (1.1f + 0.6f * hash01(i, j, s.seed + 76));
-      treeShape shape = s.sage ? shapeSage(hpx, half, hashInts(i, j, s.seed + 75)) : shapeTree(s.canyon, hpx, half, hashInts(i, j, s.seed + 75), s.firForms);
+      if (s.scrub.sage) hpx *= 0.4f, half = hpx * (1.1f + 0.6f * hash01(i, j, s.seed + 76));
+      treeShape shape = s.scrub.sage ? shapeSage(hpx, half, hashInts(i, j, s.seed + 75)) : shapeTree(s.canyon, hpx, half, hashInts(i, j, s.seed + 75), s.alpine.firForms);
       int xa = std::max(0, static_cast<int>(sx - half - 2)), xb = std::min(W - 1, static_cast<int>(sx + half + 2));
       int ya = std::max(y0, static_cast<int>(base - hpx - 2)), yb = std::min(y0 + rows - 1, static_cast<int>(base + 1));
       for (int y = ya; y <= yb; y++)
@@ -485,33 +470,6 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
     }
   }
   plantFramingTrees(s, cam, L, y0, rows, zA, zB, t);
-}
-
-float forestCover(const scene& s, float x, float z, float h, float slopeDeg, float heart) {
-  if (s.canyon) return 0;
-  float line = s.treeline + 120 * fbm(x / 600, z / 600, 3, s.seed + 4);
-  float gaps = s.forestGaps + heart;
-  return smooth01(line + 20 - 150 * heart, line - 60 - 150 * heart, h) *
-         smooth01(s.forestSteep + 4 - 10 * heart, s.forestSteep - 4 - 10 * heart, slopeDeg) *
-         smooth01(-0.25f + gaps, 0.05f + gaps, fbm(x / 500, z / 500, 3, s.seed + 6)) * groveAt(s, x, z);
-}
-
-float scrubCover(const scene& s, float x, float z, float slopeDeg) {
-  if (s.scrub <= 0 || slopeDeg > 12) return 0;
-  // on the floor only, not the treads above it
-  float floor = smooth01(s.scrubBelow, 0.6f * s.scrubBelow, formAt(s, x, z));
-  if (floor <= 0) return 0;
-  // patches drawn out across the line of sight, as the flats lie, smaller and thinner near the
-  // eye, where one would fill the print; none in a wash
-  float size = 60 + 0.07f * z;
-  // (sage lies in long bands across the plain, where its clumps stand thick)
-  float patch = s.sage ? smooth01(0.08f, 0.1f, sageBands(s, x, z) + 0.08f * fbm(x / size, 2 * z / size, 2, s.seed + 81))
-                       : smooth01(0.03f, 0.05f, fbm(x / size, 2 * z / size, 3, s.seed + 81));
-  if (patch <= 0) return 0;
-  // (sage prints in one flat tone, its bands' edges cut clean where the layer is cut, not
-  // thinning away over the plain's rises in a wash of tint)
-  float thin = s.sage ? SAGE_TONE : 0.55f + 0.45f * smooth01(300, 1500, z);
-  return s.scrub * thin * floor * patch * smooth01(12, 8, slopeDeg) * (1 - washAt(s, x, z));
 }
 
 treeMarks emptyTreeMarks(size_t pixels) {

@@ -1,0 +1,142 @@
+// The granite face: a monolith standing sheer over the forest, its front laid out in planes.
+#include <algorithm>
+#include <cmath>
+
+#include "features/features.h"
+#include "noise.h"
+
+namespace {
+
+
+// The granite face's plan and profile, drawn as a cutter would lay them out rather than left to
+// noise: points across the wall (in half widths from its middle), each with how far its foot
+// lies behind the prow (in half widths) and how high its crest stands (a share of its height).
+// Straight walls between the points, so that each buttress and bay is one flat plane that
+// takes the noon light in one tone: the buttresses facing left of the eye lit, the walls that
+// turn right in half tone or shade, of irregular widths. The crest rises to a dome above the
+// prow, steps down over a shoulder and a notch at the left, and is broken by a gully at the
+// right.
+struct facePoint {
+  float u, back, crest;
+};
+constexpr facePoint FACE_PLAN[] = {
+    {-1.3f, 0.56f, 0.22f}, {-1.0f, 0.37f, 0.5f},   {-0.79f, 0.295f, 0.66f}, {-0.6f, 0.37f, 0.74f},
+    {-0.47f, 0.33f, 0.68f}, {-0.42f, 0.295f, 0.8f}, {-0.13f, 0.0f, 0.95f},   {0.08f, 0.063f, 0.98f},
+    {0.3f, 0.22f, 0.95f},   {0.37f, 0.25f, 0.9f},   {0.45f, 0.22f, 0.78f},   {0.53f, 0.2f, 0.84f},
+    {0.76f, 0.43f, 0.76f},  {1.0f, 0.47f, 0.55f},   {1.3f, 0.7f, 0.2f}};
+constexpr int FACE_POINTS = sizeof(FACE_PLAN) / sizeof(FACE_PLAN[0]);
+
+// The segment of the plan that u lies in, and how far along it.
+int faceSegment(float u, float& t) {
+  int i = 0;
+  while (i + 2 < FACE_POINTS && u > FACE_PLAN[i + 1].u) i++;
+  t = std::clamp((u - FACE_PLAN[i].u) / (FACE_PLAN[i + 1].u - FACE_PLAN[i].u), 0.0f, 1.0f);
+  return i;
+}
+
+
+}  // namespace
+
+float faceFront(const scene& s, float x) {
+  float u = (x - s.face.x) / s.face.half, t;
+  int i = faceSegment(u, t);
+  float back = mixf(FACE_PLAN[i].back, FACE_PLAN[i + 1].back, t);
+  return s.face.z + s.face.half * back + 12 * fbm(x / 700, 3.1f, 2, s.seed + 41);
+}
+
+float faceCrest(const scene& s, float x) {
+  if (s.face.top <= 0) return 0;
+  float u = (x - s.face.x) / s.face.half, t;
+  int i = faceSegment(u, t);
+  auto at = [](int k) { return FACE_PLAN[std::clamp(k, 0, FACE_POINTS - 1)].crest; };
+  float crest = catmullRom(at(i - 1), at(i), at(i + 1), at(i + 2), t);
+  float sides = smooth01(1.25f, 1.05f, std::fabs(u));
+  return s.face.top * crest * sides * (1 + 0.025f * ridged(x / 260, 2.3f, 3, s.seed + 43));
+}
+
+// How far the granite monolith stands above the ground at (x, z): its front sheer, in the
+// planes of its plan; its crown falling away behind.
+float monolith(const scene& s, float x, float z) {
+  if (s.face.top <= 0) return 0;
+  float u = (x - s.face.x) / s.face.half;
+  if (std::fabs(u) > 1.25f) return 0;
+  float back = z - faceFront(s, x);
+  if (back < -20) return 0;
+  float fall = 1 - 0.7f * std::pow(smooth01(0, 3200, back), 1.4f);
+  return faceCrest(s, x) * fall * smooth01(-10, 10, back);
+}
+
+namespace {
+
+// Where (x, z), height h, lies on the granite face: across it (u, in half widths from its
+// middle) and up it (0 at its foot, 1 at its crest); false off the wall.
+bool onFace(const scene& s, float x, float z, float h, float& u, float& up) {
+  if (s.face.top <= 0) return false;
+  u = (x - s.face.x) / s.face.half;
+  if (std::fabs(u) > 1.2f) return false;
+  float front = faceFront(s, x);
+  if (z < front - 120 || z > front + 400) return false;
+  float crest = faceCrest(s, x);
+  if (crest <= 0) return false;
+  up = (h - formAt(s, x, z)) / crest;
+  return true;
+}
+
+
+}  // namespace
+
+// its own place, of its own length and weight, wandering a little and broken; far apart, so
+// that they read as the rock's own lines and never as a screen of stripes. Cut in shade, they
+// show on the wall the sun lights and are lost in the one it leaves.
+float graniteJoints(const scene& s, const camera& cam, float x, float z, float h) {
+  float u, up;
+  if (!onFace(s, x, z, h, u, up)) return 0;
+  const float spacing = 260;
+  float wx = x + 30 * fbm(h / 260, x / 900, 2, s.seed + 46);
+  int k0 = static_cast<int>(std::floor(wx / spacing));
+  float line = 0;
+  for (int k = k0 - 1; k <= k0 + 1; k++) {
+    if (hash01(k, 11, s.seed + 47) > 0.6f) continue;
+    float place = (k + 0.15f + 0.7f * hash01(k, 12, s.seed + 48)) * spacing;
+    float from = 0.05f + 0.45f * hash01(k, 13, s.seed + 49), to = from + 0.3f + 0.5f * hash01(k, 14, s.seed + 50);
+    float half = 0.45f + 0.7f * hash01(k, 15, s.seed + 51);  // half width in block pixels
+    float off = std::fabs(wx - place) * cam.f / z;
+    float along = smooth01(from, from + 0.06f, up) * smooth01(to, to - 0.1f, up);
+    float broken = smooth01(-0.35f, -0.1f, gradientNoise(h / 90, k * 2.3f, s.seed + 52));
+    line = std::max(line, (1 - smooth01(half, half + 0.8f, off)) * along * broken);
+  }
+  return line;
+}
+
+// The dark streaks that seeping water leaves down a granite wall: a few, each hanging from
+// under the crest at its own place, of its own width and length, narrowing as it falls and
+// ragged at its edges; cut in the half tone, so that they stain the lit walls.
+struct faceStreak {
+  float u, width, to;  // across the wall, its width at the top (m), how far down it reaches (up)
+};
+constexpr faceStreak FACE_STREAKS[] = {{-0.71f, 70, 0.45f}, {-0.24f, 55, 0.3f}, {0.21f, 90, 0.5f}, {0.62f, 45, 0.6f}};
+
+float faceStreaks(const scene& s, float x, float z, float h) {
+  float u, up;
+  if (!onFace(s, x, z, h, u, up)) return 0;
+  float stain = 0;
+  for (const faceStreak& k : FACE_STREAKS) {
+    float along = smooth01(k.to, k.to + 0.12f, up) * smooth01(0.99f, 0.93f, up);
+    if (along <= 0) continue;
+    float half = 0.5f * k.width * (0.35f + 0.65f * smooth01(k.to, 0.95f, up));
+    float off = std::fabs(x - s.face.x - k.u * s.face.half + 10 * fbm(h / 120, k.u * 7, 2, s.seed + 53));
+    stain = std::max(stain, smooth01(half + 6, half - 6, off) * along);
+  }
+  return HALF_TONE * smooth01(0.4f, 0.6f, stain);
+}
+
+// The snowfield lying on the shoulder under the granite face, which its walls keep in shade
+// through the spring: its lower edge follows the ground's contours, clean and a little wavy.
+float shoulderSnow(const scene& s, float x, float z, float formH, float slope) {
+  if (s.face.top <= 0) return 0;
+  float u = (x - s.face.x) / s.face.half, before = faceFront(s, x) - z;
+  if (std::fabs(u) > 1.2f || before < 0 || before > 3200) return 0;
+  float line = s.eyeH + 690 + 90 * fbm(x / 700, z / 700, 2, s.seed + 55) + 250 * smooth01(0.7f, 1.2f, std::fabs(u));
+  return smooth01(line - 15, line + 15, formH) * smooth01(36, 30, slope);
+}
+

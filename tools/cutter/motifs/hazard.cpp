@@ -1,0 +1,41 @@
+// "The Granite Face at Noon": a steep granite face close by, one wall over a dark forested
+// valley that opens into meadow and groves toward the eye, a crag at the right hand.
+#include "motifs/motifs.h"
+
+namespace {
+
+scene build(uint32_t seed) {
+  range r;
+  r.massifs = {{-4300, 9500, 1300, 2200}, {3800, 8600, 1200, 2000}, {6500, 14000, 1900, 3500},
+               {-8000, 16000, 1600, 3400}, {-500, 11000, 900, 2600}};
+  r.lowFrom = 1500;
+  r.lowTo = 5200;
+  scene s = rangeScene(seed, r);
+  // the granite face stands on its own, sheer above the forest: a wall the grid, settled to
+  // the angle of repose, could not hold, so it is added wherever the ground is sampled
+  s.face.x = -500;
+  s.face.z = 6400;
+  s.face.half = 1900;
+  s.face.top = 1250;
+  // the forest below the face opens into meadow in groves, old firs standing tall near the eye
+  s.alpine.groves = 160;
+  s.alpine.nearFirs = 2.8f;
+  // its meadow in a few flat tones, from the near ground to the far slopes, its firs in groves
+  // of their own ages and forms with open meadow between
+  s.alpine.meadowBands = true;
+  s.alpine.firForms = true;
+  settleRange(s, 260, 1650, 950);
+  s.horizon = 0.69f;
+  s.upHorizon = 0.47f;
+  s.ledges = {framingLedge(s, RIGHT, 0.27f, 0.5f, -0.3f, -0.045f, 220, 500)};
+  s.upLedges = {framingLedge(s, RIGHT, 0.2f, 0.33f, -0.7f, -0.32f, 220, 500)};
+  s.upEyeX = -500;
+  s.upFocal = 1500;
+  // a near crag's tilted slabs would print as squares of meadow scattered over its rock
+  s.bareLedges = true;
+  return s;
+}
+
+}  // namespace
+
+extern const motifDef hazardMotif{motif::hazard, build, {39, 26}};

@@ -1,0 +1,24 @@
+// The table of motifs, and each view's scene made from its motif.
+#include <algorithm>
+
+#include "features/features.h"
+#include "motifs/motifs.h"
+
+const motifDef& motifOf(motif kind) {
+  static const motifDef* const table[] = {&highMotif,  &hazardMotif, &rimMotif,    &valleyMotif,
+                                          &riverMotif, &castleMotif, &archesMotif, &nightMotif};
+  for (const motifDef* m : table)
+    if (m->kind == kind) return *m;
+  return *table[0];
+}
+
+scene makeScene(motif kind) {
+  // each view's own seed, by its place among the motifs
+  uint32_t seed = 0x0D17A5u + 977u * static_cast<uint32_t>(kind);
+  scene s = motifOf(kind).build(seed);
+  // the ledges stand above the ground a column's march may stop at
+  scene both = s;
+  both.ledges.insert(both.ledges.end(), s.upLedges.begin(), s.upLedges.end());
+  s.maxH = std::max(s.maxH, ledgesTop(both));
+  return s;
+}
