@@ -1,5 +1,7 @@
 // The table of motifs, and each view's scene made from its motif.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "features/features.h"
 #include "motifs/motifs.h"
@@ -9,7 +11,9 @@ const motifDef& motifOf(motif kind) {
                                           &riverMotif, &castleMotif, &archesMotif, &nightMotif};
   for (const motifDef* m : table)
     if (m->kind == kind) return *m;
-  return *table[0];
+  // (a motif left out of the table would otherwise print as another view)
+  std::fprintf(stderr, "cutter: motif %d is not in the table of motifs\n", static_cast<int>(kind));
+  std::abort();
 }
 
 scene makeScene(motif kind) {
