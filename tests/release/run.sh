@@ -137,7 +137,7 @@ read_key() {
   done <<<"$out"
 }
 value() { read_key "$1" && [ -n "${key[$2]+set}" ] && printf '%s' "${key[$2]}"; }
-unix_path() { winepath -u "$1" 2>/dev/null; }
+unix_path() { wine_path -u "$1"; }
 
 # Files and folders of the prefix's drive C, without the temporary folders that Wine and NSIS
 # use (the uninstaller's copy of itself there goes at the next reboot, as on Windows).
@@ -158,8 +158,10 @@ uninstall() {
 
 # Runs the installer with the command line as a user types it (/D= takes the rest, spaces and all).
 install() {  # install SETUP [ARGS...]
-  wine cmd /c "$(winepath -w "$1") ${*:2}"
-  local rc=$?
+  local program rc
+  program=$(wine_path -w "$1") || { fail "the installer ${*:2} has a Windows path"; return; }
+  wine cmd /c "$program ${*:2}"
+  rc=$?
   wineserver -w
   check "the installer ${*:2} ends with exit code 0 (got $rc)" test "$rc" = 0
 }
@@ -273,7 +275,9 @@ case_upgraded_where_it_stands() {
   install "$setup" /S '/D=C:\Savers\Mine'
   install "$setup" /S
   check_user_install 'C:\Savers\Mine'
-  check "nothing went into the default folder" test ! -e "$(unix_path "$default_folder")"
+  local default
+  default=$(unix_path "$default_folder") || { fail "the default folder has a Unix path"; return; }
+  check "nothing went into the default folder" test ! -e "$default"
   uninstall HKCU
   check "the saver before the first install is back" test "$(value "$desktop" SCRNSAVE.EXE)" = "$other_saver"
   check_clean

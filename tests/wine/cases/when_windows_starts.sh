@@ -12,7 +12,7 @@ start_display -screen 0 1280x800x24 || return
 cp "$work/dlls/standin.dll" "$standin"
 rm -f "$log" "$trace"
 STANDIN_TRACE=$trace RORIDUZUZURO_RAD=$log \
-  wine "$helper" desktop ScreenSaver "$(winepath -w "$scr")" /s >"$work/desktop.out" 2>/dev/null &
+  wine "$helper" desktop ScreenSaver "$(wine_path -w "$scr")" /s >"$work/desktop.out" 2>/dev/null &
 launcher=$!
 started+=("$launcher")
 if wait_for "$log" ' armed' 60; then
