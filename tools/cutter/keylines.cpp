@@ -13,6 +13,8 @@
 #include "cutter.h"
 #include "layers.h"
 #include "noise.h"
+#include "salts.h"
+#include "salts.h"
 
 namespace {
 
@@ -48,12 +50,6 @@ constexpr float TREE_FARTHEST = 0.3f;    // the depth past which trees print as 
 constexpr float CREST_LINK = 3.5f;       // block pixels: the most a crest point moves between neighbouring columns
 constexpr float CREST_SAME = 0.12f;      // the most two linked points' distances differ, as a logarithm
 
-// What the draws of each kind of line are salted with, so that no two kinds swell or break alike.
-constexpr uint32_t SILHOUETTE_SALT = 91;
-constexpr uint32_t CREST_SALT = 92;
-constexpr uint32_t BROW_SALT = 93;
-constexpr uint32_t TREE_SALT = 94;
-
 struct point {
   float x, y;
 };
@@ -67,7 +63,7 @@ struct cut {
 // A line's width at depth tau over shade `shade` (0 lit, 1 in full shade), and how it swells
 // at (x, y).
 float lineWidth(float tau, float shade, float x, float y, uint32_t seed) {
-  float swell = 1 + SWELL * std::clamp(1.6f * gradientNoise(x / SWELL_SIZE, y / SWELL_SIZE, seed), -1.0f, 1.0f);
+  float swell = 1 + SWELL * std::clamp(1.6f * gradientNoise(x / SWELL_SIZE, y / SWELL_SIZE, seed + salt::LINE_SWELL), -1.0f, 1.0f);
   return mixf(NEAR_WIDTH, FAR_WIDTH, tau) * (1 + SHADED_SWELL * shade) * swell;
 }
 
@@ -128,7 +124,7 @@ std::vector<size_t> knifeCorners(const std::vector<point>& path, uint32_t seed) 
     return most;
   };
   for (size_t i = 0; i + 1 < path.size();) {
-    float want = mixf(RUN_SHORTEST, RUN_LONGEST, hash01(static_cast<int>(path[i].x), static_cast<int>(path[i].y), seed));
+    float want = mixf(RUN_SHORTEST, RUN_LONGEST, hash01(static_cast<int>(path[i].x), static_cast<int>(path[i].y), seed + salt::LINE_RUNS));
     size_t end = i + 1;
     float along = 0;
     for (size_t j = i + 1; j < path.size(); j++) {
@@ -161,7 +157,7 @@ void cutLine(std::vector<float>& img, int W, int y0, int rows, const std::vector
   for (size_t k = 0; k < runs; k++) {
     const point &a = path[corners[k]], &b = path[corners[k + 1]];
     point mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    bool gap = broken && gradientNoise(mid.x / GAP_SIZE, mid.y / GAP_SIZE, seed + 1) < GAP_BELOW;
+    bool gap = broken && gradientNoise(mid.x / GAP_SIZE, mid.y / GAP_SIZE, seed + salt::LINE_GAPS) < GAP_BELOW;
     kept[k] = !gap && at(mid).strength > 0.05f;
   }
   // pieces too short to read as lines are not cut
@@ -189,7 +185,7 @@ void cutLine(std::vector<float>& img, int W, int y0, int rows, const std::vector
   for (size_t k = 1; k < runs; k++) {
     if (!kept[k - 1] || !kept[k]) continue;
     const point& p = path[corners[k]];
-    if (hash01(static_cast<int>(p.x * 3), static_cast<int>(p.y * 3), seed + 2) >= NICK_SHARE) continue;
+    if (hash01(static_cast<int>(p.x * 3), static_cast<int>(p.y * 3), seed + salt::LINE_NICKS) >= NICK_SHARE) continue;
     const point& q = path[corners[k + 1]];
     float ux = q.x - p.x, uy = q.y - p.y, len = std::hypot(ux, uy);
     if (len > 0) nick(img, W, y0, rows, p, ux / len, uy / len, side, ends[k].width);
@@ -419,10 +415,10 @@ void cutKeyBlock(band& b, const scene& s, const layerHits& L, const std::vector<
   bandReader reader{b, W, s.onlyLight};
   std::vector<float> cover(pixels), ground(pixels, 0), trunks(pixels, 0);
   for (size_t o = 0; o < pixels; o++) cover[o] = block::byteOf(b.img, block::COVERAGE, o) / 255.0f;
-  cutSilhouettes(L, reader, ground, s.seed + SILHOUETTE_SALT);
-  cutCrests(L, reader, ground, s.seed + CREST_SALT);
-  cutBrows(cliff, cover, reader, ground, s.seed + BROW_SALT);
-  if (!trees.cover.empty()) cutTreeOutlines(trees, reader, trunks, s.seed + TREE_SALT);
+  cutSilhouettes(L, reader, ground, s.seed + salt::KEY_SILHOUETTES);
+  cutCrests(L, reader, ground, s.seed + salt::KEY_CRESTS);
+  cutBrows(cliff, cover, reader, ground, s.seed + salt::KEY_BROWS);
+  if (!trees.cover.empty()) cutTreeOutlines(trees, reader, trunks, s.seed + salt::KEY_TREES);
   for (size_t o = 0; o < pixels; o++) {
     float tree = trees.cover.empty() ? 0 : trees.cover[o];
     float line = std::max(s.alpine.treesHideKeys ? ground[o] * (1 - tree) : ground[o], trunks[o]);
