@@ -42,9 +42,9 @@ constexpr float GAP_BELOW = -0.22f;      // the noise under which a broken line'
 constexpr float SHORTEST_PIECE = 22;     // block pixels: a piece of a broken line shorter than this would read as a dash
 constexpr float SHORTEST_LINE = 18;      // block pixels: a crest's line shorter than this is not cut at all
 constexpr float SHORTEST_BROW = 40;      // a cliff's brow this short is a ledge too small to draw
-constexpr int BROW_REACH = 3;            // block pixels: how far either side a brow's lie is read from the cliff block
+constexpr int NORMAL_REACH = 3;          // block pixels: how far either side an edge's lie is read from its block
 constexpr float SHORTEST_TREE = 28;      // a tree's outline this short is a far tree, printed as its mass alone
-constexpr float TREE_FARTHEST = 0.3f;    // the depth past which trees print as their mass alone, unoutlined
+constexpr float TREE_FARTHEST = 0.35f;   // the depth past which trees print as their mass alone, unoutlined
 
 // Crests with farther ground behind them (see marchLayer's edges).
 constexpr float CREST_LINK = 3.5f;       // block pixels: the most a crest point moves between neighbouring columns
@@ -369,6 +369,18 @@ void cutCrests(const layerHits& L, const bandReader& band, std::vector<float>& k
   }
 }
 
+// How much of a band's field f lies below point p rather than above it: from 1, where f rises
+// straight down the print from p, to -1 where it rises straight up; 0 across its slope or where
+// it is level. Read NORMAL_REACH pixels either side.
+float below(const std::vector<float>& f, const bandReader& band, point p) {
+  const int R = NORMAL_REACH, W = band.W;
+  int x = std::clamp(static_cast<int>(p.x), R, W - 1 - R), y = std::clamp(static_cast<int>(p.y) - band.b.y0, R, band.b.h - 1 - R);
+  size_t o = static_cast<size_t>(y) * W + x, down = static_cast<size_t>(R) * W;
+  float gx = f[o + R] - f[o - R], gy = f[o + down] - f[o - down];
+  float g = std::hypot(gx, gy);
+  return g > 0 ? gy / g : 0;
+}
+
 // The brows of cliffs and ledges: where the cliff block starts below a line of lesser slope,
 // the edge a printer draws; lighter where the edge runs upright, none where the cliff ends at its
 // foot. Lines inside forms: fine and broken.
@@ -379,13 +391,8 @@ void cutBrows(const std::vector<float>& cliff, const std::vector<float>& cover, 
   for (const auto& path : traceContours(cliff, W, rows, y0, 0.5f, ground)) {
     if (pathLength(path) < SHORTEST_BROW) continue;
     auto at = [&](point p) {
-      const int R = BROW_REACH;
-      int x = std::clamp(static_cast<int>(p.x), R, W - 1 - R), y = std::clamp(static_cast<int>(p.y) - y0, R, rows - 1 - R);
-      size_t o = static_cast<size_t>(y) * W + x, down = static_cast<size_t>(R) * W;
-      float gx = cliff[o + R] - cliff[o - R], gy = cliff[o + down] - cliff[o - down];
-      float g = std::hypot(gx, gy);
       // the cliff lies below the edge: its brow
-      float brow = g > 0 ? smooth01(-0.3f, 0.6f, gy / g) : 0;
+      float brow = smooth01(-0.3f, 0.6f, below(cliff, band, p));
       return cut{std::max(1.0f, lineWidth(band.tau(p), band.shade(p), p.x, p.y, seed) * INSIDE), brow};
     };
     cutLine(key, W, y0, rows, path, true, 1, seed, at);
@@ -393,17 +400,18 @@ void cutBrows(const std::vector<float>& cliff, const std::vector<float>& cover, 
 }
 
 // The outlines of trees near enough to be drawn tree by tree: their crowns, trunks and limbs
-// against what stands behind them.
+// against what stands behind them, unbroken; not where a tree meets the ground it stands on
+// (nor a tier's level underside), which would draw it as a cut-out.
 void cutTreeOutlines(const treeMarks& trees, const bandReader& band, std::vector<float>& key, uint32_t seed) {
   const int W = band.W, rows = band.b.h, y0 = band.b.y0;
   auto any = [](size_t) { return true; };
   for (const auto& path : traceContours(trees.cover, W, rows, y0, 0.5f, any)) {
     if (pathLength(path) < SHORTEST_TREE) continue;
     auto at = [&](point p) {
-      float tau = band.tau(p);
-      return cut{std::max(1.0f, lineWidth(tau, 0.5f, p.x, p.y, seed) * TREE), 0.9f * smooth01(TREE_FARTHEST, 0, tau)};
+      float tau = band.tau(p), foot = smooth01(-0.95f, -0.8f, below(trees.cover, band, p));
+      return cut{std::max(1.0f, lineWidth(tau, 0.5f, p.x, p.y, seed) * TREE), 0.9f * smooth01(TREE_FARTHEST, 0.6f * TREE_FARTHEST, tau) * foot};
     };
-    cutLine(key, W, y0, rows, path, true, 1, seed, at);
+    cutLine(key, W, y0, rows, path, false, 1, seed, at);
   }
 }
 
