@@ -14,7 +14,6 @@
 #include "layers.h"
 #include "noise.h"
 #include "salts.h"
-#include "salts.h"
 
 namespace {
 
@@ -27,6 +26,7 @@ constexpr float SWELL = 0.22f;           // how far a line swells and thins alon
 constexpr float SWELL_SIZE = 45;         // block pixels: how long a swell is
 constexpr float INSIDE = 0.45f;          // a line inside a form, against its silhouette's at the same depth
 constexpr float TREE = 0.5f;             // a tree's outline, against a silhouette's at its depth
+constexpr float FAR_LIGHTER = 0.35f;     // how much lighter a line inside a form prints at the farthest depth
 
 // The knife.
 constexpr float RUN_SHORTEST = 5;        // block pixels: the shortest straight run of a cut line
@@ -360,8 +360,8 @@ void cutCrests(const layerHits& L, const bandReader& band, std::vector<float>& k
     float standsOut = smooth01(1.25f, 2.2f, jump[jump.size() / 2]);
     auto at = [&](point p) {
       point under{p.x, p.y + 2};
-      float w = lineWidth(band.tau(under), band.shade(under), p.x, p.y, seed) * mixf(INSIDE, 1, standsOut);
-      return cut{std::max(w, FINEST * mixf(0.7f, 1, standsOut)), mixf(0.6f, 1, standsOut)};
+      float tau = band.tau(under), w = lineWidth(tau, band.shade(under), p.x, p.y, seed) * mixf(INSIDE, 1, standsOut);
+      return cut{std::max(w, FINEST * mixf(0.7f, 1, standsOut)), mixf(0.6f, 1, standsOut) * (1 - FAR_LIGHTER * tau)};
     };
     for (point& p : path) p.y += 0.4f * at(p).width;
     // a crest that stands out well is a silhouette against what lies behind, and never breaks
@@ -392,8 +392,8 @@ void cutBrows(const std::vector<float>& cliff, const std::vector<float>& cover, 
     if (pathLength(path) < SHORTEST_BROW) continue;
     auto at = [&](point p) {
       // the cliff lies below the edge: its brow
-      float brow = smooth01(-0.3f, 0.6f, below(cliff, band, p));
-      return cut{std::max(1.0f, lineWidth(band.tau(p), band.shade(p), p.x, p.y, seed) * INSIDE), brow};
+      float brow = smooth01(-0.3f, 0.6f, below(cliff, band, p)), tau = band.tau(p);
+      return cut{std::max(1.0f, lineWidth(tau, band.shade(p), p.x, p.y, seed) * INSIDE), brow * (1 - FAR_LIGHTER * tau)};
     };
     cutLine(key, W, y0, rows, path, true, 1, seed, at);
   }
