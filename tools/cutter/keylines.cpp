@@ -415,6 +415,39 @@ void cutTreeOutlines(const treeMarks& trees, const bandReader& band, std::vector
   }
 }
 
+// The outlines of arches and near ledges' rock where what lies beside it is sky or farther
+// ground: silhouettes, cut as the layer's own are, unbroken and laid just inside the rock (over
+// the even hairline outlineRock gives them).
+void cutRockOutlines(const layerHits& L, const bandReader& band, std::vector<float>& key, uint32_t seed) {
+  const int W = L.W, rows = band.b.h, y0 = band.b.y0;
+  const size_t first = static_cast<size_t>(y0) * W;
+  std::vector<float> rock(L.rock.begin() + first, L.rock.begin() + first + static_cast<size_t>(W) * rows);
+  auto any = [](size_t) { return true; };
+  // the point d pixels from p along the rock's rise, as the set's pixel index
+  auto step = [&](point p, float d) {
+    int x = std::clamp(static_cast<int>(p.x), 1, W - 2), y = std::clamp(static_cast<int>(p.y), y0 + 1, y0 + rows - 2);
+    size_t o = static_cast<size_t>(y) * W + x;
+    float gx = L.rock[o + 1] - L.rock[o - 1], gy = L.rock[o + W] - L.rock[o - W], g = std::hypot(gx, gy);
+    if (g <= 0) return o;
+    int sx = std::clamp(static_cast<int>(p.x + d * gx / g), 0, W - 1), sy = std::clamp(static_cast<int>(p.y + d * gy / g), 0, L.H - 1);
+    return static_cast<size_t>(sy) * W + sx;
+  };
+  for (auto path : traceContours(rock, W, rows, y0, 0.5f, any)) {
+    if (pathLength(path) < SHORTEST_LINE) continue;
+    auto at = [&](point p) {
+      size_t inside = step(p, 2), outside = step(p, -2);
+      bool apart = !L.filled[outside] || (L.rock[outside] < 0.5f && L.z[outside] > L.z[inside] * 1.1f);
+      float w = std::max(FINEST, lineWidth(band.tau(p), band.shade(p), p.x, p.y, seed));
+      return cut{w, apart ? 1.0f : 0.0f};
+    };
+    for (point& p : path) {
+      size_t in = step(p, 0.4f * at(p).width);
+      p = {static_cast<float>(in % W) + 0.5f, static_cast<float>(in / W) + 0.5f};
+    }
+    cutLine(key, W, y0, rows, path, false, 1, seed, at);
+  }
+}
+
 }  // namespace
 
 void cutKeyBlock(band& b, const scene& s, const layerHits& L, const std::vector<float>& cliff, const treeMarks& trees) {
@@ -426,6 +459,7 @@ void cutKeyBlock(band& b, const scene& s, const layerHits& L, const std::vector<
   cutSilhouettes(L, reader, ground, s.seed + salt::KEY_SILHOUETTES);
   cutCrests(L, reader, ground, s.seed + salt::KEY_CRESTS);
   cutBrows(cliff, cover, reader, ground, s.seed + salt::KEY_BROWS);
+  if (!L.rock.empty()) cutRockOutlines(L, reader, ground, s.seed + salt::KEY_ROCK);
   if (!trees.cover.empty()) cutTreeOutlines(trees, reader, trunks, s.seed + salt::KEY_TREES);
   for (size_t o = 0; o < pixels; o++) {
     float tree = trees.cover.empty() ? 0 : trees.cover[o];

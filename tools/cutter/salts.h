@@ -220,6 +220,7 @@ constexpr uint32_t KEY_SILHOUETTES = 610;  // a layer's silhouette
 constexpr uint32_t KEY_CRESTS = 620;       // crests with farther ground behind them
 constexpr uint32_t KEY_BROWS = 630;        // the brows of cliffs and ledges
 constexpr uint32_t KEY_TREES = 640;        // near trees' outlines
+constexpr uint32_t KEY_ROCK = 650;         // arches' and near ledges' outlines
 
 // Taken off the view's seed by two parts or more:
 //   3 CIRQUE_WALL FAR_RIM; 4 TREELINE PLATFORM; 5 BUTTES SAGE_BANDS JUNIPER_PATCHES;
@@ -264,7 +265,8 @@ constexpr uint32_t JOINT_OUTCROPS = 9;  // where blocks stand out of the plain
 // ---- Added to a blade's profile seed (BLADE_PROFILE).
 constexpr uint32_t PROFILE_HUMPS = 5;  // the humps and saddles along its top
 
-// ---- Added to a kind of key line's seed (KEY_SILHOUETTES, KEY_CRESTS, KEY_BROWS, KEY_TREES).
+// ---- Added to a kind of key line's seed (KEY_SILHOUETTES, KEY_CRESTS, KEY_BROWS, KEY_TREES,
+// KEY_ROCK).
 constexpr uint32_t LINE_SWELL = 0;  // how the line swells and thins along its length
 constexpr uint32_t LINE_GAPS = 1;   // where a broken line is left uncut
 constexpr uint32_t LINE_NICKS = 2;  // which of its corners the knife nicks
