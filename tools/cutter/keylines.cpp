@@ -1,9 +1,10 @@
 // The key block: the drawing of each layer, cut as a printer's key. Its silhouette in a line that
 // swells and thins with the form, heavier on the near planes and over shade, finer far off and
 // never broken; inside the layer, lighter lines broken along their length: crests with farther
-// ground behind them, the brows of cliffs and ledges, the outlines of trees. Every line is cut
-// as a knife cuts it, in short straight runs with the odd nick, never as a smooth curve. Also
-// the outlines of arches and the hairlines of bare paper where a canyon's cliff meets its flats.
+// ground behind them, the brows of cliffs and ledges, the outlines of near trees; and the
+// outlines of arches and near ledges' rock, as silhouettes. Every line is cut as a knife cuts
+// it, in short straight runs with the odd nick, never as a smooth curve. Also the hairlines of
+// bare paper where a canyon's cliff meets its flats.
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
