@@ -84,7 +84,6 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   b.water = waterCode;
   for (auto& img : b.img) img.assign(static_cast<size_t>(W) * b.h * 3, 0);
   std::vector<float> key(static_cast<size_t>(W) * b.h, 0);
-  cutKeyLines(L, tone, b.y0, b.h, key);
   outlineRock(L, b.y0, b.h, s.rockKeyReach, key);
   for (size_t o = 0; o < key.size(); o++) key[o] = std::max(key[o], L.crack[static_cast<size_t>(b.y0) * W + o]);
   if (planted && yEnd == plantedRows) {
@@ -254,6 +253,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
     for (int i = 0; i < 3; i++)
       block::byteOf(b.img, block::SHADE[i], o) = s.onlyLight >= 0 && i != s.onlyLight ? 0 : level65(mixf(std::max(shade[i][o], cracks[o]), treeShade[i], tree));
   }
+  cutKeyBlock(b, s, L, blocks[0], trees);
   if (s.canyon) cutHairlines(b, W);
   return b;
 }
