@@ -7,6 +7,67 @@
 #include "layers.h"
 #include "noise.h"
 
+namespace {
+
+constexpr uint32_t SHADOW_SALT = 610;  // the draws of the clouds overhead, apart from those in the sky
+constexpr float SHADOW_CELL = 1.7f;    // clouds overhead stand in cells this many breadths apart
+// a cloud lies this many times longer along the wind than across it; the wind blows from behind
+// the eye, so that each shadow, foreshortened on the floor, still shows its heaped shape
+constexpr float SHADOW_LONG = 1.8f;
+constexpr float SHADOW_EDGE = 0.06f;   // a shadow's edge fades over this many breadths
+// The clouds in the sky, as fractions of a bank's height
+constexpr float CLOUD_SHADE = 0.8f;        // the shade's depth along a bank's foot (1: the full shade)
+constexpr float CLOUD_HALF_RISE = 0.38f;   // how far up the bank its half tone reaches
+constexpr float CLOUD_DEEP_RISE = 0.14f;   // and its deeper tone along the foot
+constexpr float CLOUD_FOOT_FADE = 0.12f;   // the bank thins into the sky over this much either side of its foot
+constexpr float CLOUD_FOOT_WAVER = 0.07f;  // how far the foot wavers up and down along the bank
+// The clouds stand farther than any ground: moving with the eye they would shift by less than a
+// pixel, so they keep still while the land's layers slide across them, the nearest most.
+constexpr float CLOUD_DRIFT = 0;
+
+// The signed distance, m, from a point on the clouds' bases, a metres along the wind and b
+// across it, to the outline of the cloud of cell (i, j) (below 0 inside; far off where the cell
+// holds none): heaped of billows along the wind, broad in its middle and rounding off at its
+// ends, its edge swelling billow by billow.
+float cloudFootprint(const cloudShadowParts& c, uint32_t seed, int i, int j, float pa, float pb) {
+  if (hash01(i, j, seed) >= c.cover) return 1e9f;
+  const float along = SHADOW_CELL * SHADOW_LONG * c.breadth, across = SHADOW_CELL * c.breadth;
+  float ca = (i + 0.25f + 0.5f * hash01(i, j, seed + 1)) * along;
+  float cb = (j + 0.25f + 0.5f * hash01(i, j, seed + 2)) * across;
+  float length = c.breadth * SHADOW_LONG * (0.7f + 0.6f * hash01(i, j, seed + 3));
+  int billows = 5 + static_cast<int>(hash01(i, j, seed + 4) * 3.99f);
+  float d = 1e9f;
+  for (int k = 0; k < billows; k++) {
+    float a = (k + 0.5f) / billows - 0.5f;
+    float oa = a * length * 0.85f + 0.1f * length / billows * (hash01(i * 16 + k, j, seed + 5) - 0.5f);
+    float ob = 0.35f * c.breadth * (hash01(i * 16 + k, j, seed + 6) - 0.5f);
+    float r = c.breadth * (0.24f + 0.22f * (1 - 4 * a * a)) * (0.8f + 0.4f * hash01(i * 16 + k, j, seed + 7));
+    float da = pa - ca - oa, db = pb - cb - ob;
+    d = std::min(d, std::sqrt(da * da + db * db) - r);
+  }
+  return d;
+}
+
+}  // namespace
+
+float cloudShadowAt(const scene& s, float x, float z, float h, const float* L) {
+  const cloudShadowParts& c = s.cloudShadows;
+  if (c.breadth <= 0 || z < 0.8f * c.near || z > c.far || L[1] < 0.05f) return 0;
+  // where the ray from the point toward the sun meets the clouds' bases
+  float t = (c.base - h) / L[1];
+  float px = x + t * L[0], pz = z + t * L[2];
+  const uint32_t seed = s.seed + SHADOW_SALT;
+  const float along = SHADOW_CELL * SHADOW_LONG * c.breadth, across = SHADOW_CELL * c.breadth;
+  int i0 = static_cast<int>(std::floor(pz / along)), j0 = static_cast<int>(std::floor(px / across));
+  float d = 1e9f;
+  for (int j = j0 - 1; j <= j0 + 1; j++)
+    for (int i = i0 - 1; i <= i0 + 1; i++) d = std::min(d, cloudFootprint(c, seed, i, j, pz, px));
+  // (the edge swells and dips a little between the billows, as a gouge leaves it)
+  d += 0.04f * c.breadth * gradientNoise(px / (0.2f * c.breadth), pz / (0.2f * c.breadth), seed + 9);
+  float inside = clamp01(0.5f - d / (SHADOW_EDGE * c.breadth));
+  return inside * smooth01(0.8f * c.near, c.near, z) * smooth01(c.far, 0.75f * c.far, z);
+}
+
 // Clouds in the sky, cut as a printer cuts them: banks of different sizes, each heaped of
 // billows over an almost level underside, white above and in shade along their foot. They stand
 // inside the print and clear of the ground beneath them wherever the eye drifts, and are not
@@ -17,7 +78,7 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
   struct billow { float x, y, r; bool row; };  // a billow's middle and radius, in block pixels; in the lowest row
   struct bank { float cx, base, half, thick; std::vector<billow> billows; };
   std::vector<bank> banks;
-  const int count = cam.H > cam.W ? 4 : 5;
+  const int count = cam.H > cam.W ? 3 : 5;  // the upright print's narrow sky takes fewer
   const float printL = (cam.W - cam.VW) * 0.5f, printT = (cam.H - cam.VH) * 0.5f;
   const float skyTop = printT + 0.06f * cam.VH;
   const float reach = SHIFT_REACH + 24;  // the bank's clearance sideways, for the drift
@@ -28,7 +89,7 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
     float size = k == 0 ? 0.75f + 0.25f * rnd(1) : 0.25f + 0.45f * rnd(1);
     c.half = size * 0.28f * cam.VW;
     // heaped, not drawn out: a large bank stands about a third as high as it is long
-    c.thick = (45 + 170 * size) * (0.85f + 0.3f * rnd(3)) * (cam.H > cam.W ? 1.3f : 1.0f);
+    c.thick = (45 + 170 * size) * (0.85f + 0.3f * rnd(3)) * (cam.H > cam.W ? 0.8f : 1.0f);
     // spread across the print in shuffled slots, each bank wholly inside the print
     int slot = (k * 3 + static_cast<int>(seed % 5)) % count;
     float room = cam.VW - 2 * (c.half + 30);
@@ -79,33 +140,28 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
     banks.push_back(c);
   }
   // the signed distance from (px, py) to bank c's outline, in block pixels (below 0 inside),
-  // and how much of the point lies in shade. The billows heaped on top stand in the light as one
-  // white mass; the row along the underside is in shade below its crests, so that the shade's
-  // edge swells over each billow of the row and hangs in the rounded bottoms of those above
-  // it, as a printer cuts a cumulus: never one level band, never a shaded ball to every billow
-  auto bankAt = [&](const bank& c, float px, float py, float* shade) {
+  // and how much of the point lies in shade. The billows stand as one white mass in the light;
+  // toward the underside the shade deepens in two flat tones, each cut along a wavering line,
+  // and the bank itself thins into the sky over a wavering foot, wiped on as a bokashi, rather
+  // than stopping along a ruled line
+  auto bankAt = [&](const bank& c, float px, float py, float* shade, float* fade) {
     float u = (px - c.cx) / c.half;
     if (std::fabs(u) >= 1) return 1e9f;
-    float taper = std::sqrt(1 - u * u);
-    float under = c.base + 0.08f * c.thick * taper * (0.6f + 0.4f * gradientNoise(u * 2.2f, c.cx * 0.01f, seed + 8));
-    float d = 1e9f, heaped = 1e9f, rowShade = 0;
+    float under = c.base + CLOUD_FOOT_WAVER * c.thick * gradientNoise(u * 3.1f, c.cx * 0.01f, seed + 8);
+    float d = 1e9f;
     for (const billow& o : c.billows) {
       float dx = px - o.x, dy = py - o.y;
       // its outline a string of small swells, as a cutter's gouge leaves them
       float around = std::atan2(dy, dx);
       float r = o.r * (1 + 0.04f * std::fabs(std::sin(around * (5 + o.r / c.thick * 4) + o.x * 0.1f)));
-      float e = std::sqrt(dx * dx + dy * dy) - r;
-      d = std::min(d, e);
-      if (!o.row) {
-        heaped = std::min(heaped, e);
-      } else if (e < 0) {
-        // (in shade where, moved up toward the light, the point would still lie inside)
-        float up = dy - 0.45f * o.r;
-        rowShade = std::max(rowShade, clamp01(0.5f + o.r - std::sqrt(dx * dx + up * up)));
-      }
+      d = std::min(d, std::sqrt(dx * dx + dy * dy) - r);
     }
-    d = std::max(d, py - under);
-    *shade = rowShade * clamp01(heaped + 0.5f);
+    // the shade in two flat tones, each edge wavering along the bank as it swells
+    float wave = 1.6f * CLOUD_FOOT_WAVER * c.thick * gradientNoise(u * 7.1f, c.cx * 0.01f + 3, seed + 9);
+    float half = clamp01(py - (under - CLOUD_HALF_RISE * c.thick + wave) + 0.5f);
+    float deep = clamp01(py - (under - CLOUD_DEEP_RISE * c.thick - wave) + 0.5f);
+    *shade = HALF_TONE * half + (CLOUD_SHADE - HALF_TONE) * deep;
+    *fade = smooth01(under + CLOUD_FOOT_FADE * c.thick, under - CLOUD_FOOT_FADE * c.thick, py);
     return d;
   };
   float topMost = cam.H, bottomMost = 0;
@@ -119,23 +175,22 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
   b.water = 2;
   b.fixed = true;
   b.depth = 400000;
-  b.drift = cam.H > cam.W ? 10 : 16;
+  b.drift = CLOUD_DRIFT;
   for (auto& img : b.img) img.assign(static_cast<size_t>(W) * b.h * 3, 0);
   for (int c = 0; c < W; c++) {
     float px = c + 0.5f;
     for (int r = 0; r < b.h; r++) {
       float py = b.y0 + r + 0.5f;
-      float sdf = 1e9f, shade = 0;
+      float sdf = 1e9f, shade = 0, fade = 1;
       for (const bank& k : banks) {
-        float inShade = 0, d = bankAt(k, px, py, &inShade);
-        if (d < sdf) sdf = d, shade = inShade;
+        float inShade = 0, thins = 1, d = bankAt(k, px, py, &inShade, &thins);
+        if (d < sdf) sdf = d, shade = inShade, fade = thins;
       }
       channels ch{};
-      ch.cov = r == b.h - 1 ? 0 : clamp01(0.5f - sdf);
+      ch.cov = r == b.h - 1 ? 0 : clamp01(0.5f - sdf) * fade;
       ch.tau = 1;
       ch.snowWater = 1;
       for (float& v : ch.shade) v = shade;
-      ch.key = 0.55f * (1 - smooth01(0.4f, 1.3f, std::fabs(sdf + 1.0f)));
       putPixel(b, static_cast<size_t>(r) * W + c, ch);
     }
   }

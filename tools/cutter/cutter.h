@@ -183,6 +183,16 @@ struct riverParts {
   bool bedLight = false;
 };
 
+// The shadows of clouds passing overhead, cast on whatever ground they fall across by the sun of
+// each hour: each cloud heaped of billows as the clouds in the sky are (0 breadth: none).
+struct cloudShadowParts {
+  float breadth = 0;    // a cloud's breadth across the wind, m
+  float base = 2600;    // height of the clouds' flat bases over the ground's datum, m
+  float cover = 0.5f;   // the share of the sky's cells that hold a cloud
+  float near = 600;     // m: nearer than this none fall (the near ledges, the eye's own ground)
+  float far = 14000;    // m: past this none fall, where they would thin into dashes
+};
+
 // The ground of one view: shared by its wide and its upright twin. Its motif (motifs/) builds it
 // from the parts in features/; what every view has stands first, each part's settings after.
 struct scene {
@@ -245,6 +255,7 @@ struct scene {
   scrubParts scrub;
   poolParts pools;
   riverParts river;
+  cloudShadowParts cloudShadows;
   std::vector<arch> arches;
   float sightX[2] = {};  // where the wide and the upright eye stand, whose lines of sight to the arches stay clear
   bool fins = false;     // the fins of sandstone standing in groups among the arches
