@@ -127,6 +127,8 @@ struct jointParts {
   float reach = 0;        // out to this many metres (0: none)
   bool boulders = true;   // here and there a boulder fallen from a higher bed lies on a block
   bool outcrops = false;  // the blocks stand in outcrops, open plain between (false: everywhere)
+  bool brows = true;      // a block's brow toward the light catches it in a pale strip
+  float boulderMoon = 0.55f;  // how much of the pale block a boulder's cap takes under the moon
 };
 
 // Dry washes.
@@ -171,6 +173,9 @@ struct scrubParts {
 // depth in metres (0 for none).
 struct poolParts {
   float size = 0, depth = 0;
+  // on every level tread (false: only in a chain along a gully's bed, where a low eye would
+  // otherwise see the treads' pools as a litter of dark dashes)
+  bool scattered = true;
 };
 
 // A river winding down a gorge.

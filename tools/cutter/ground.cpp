@@ -55,7 +55,7 @@ float potholeAt(const scene& s, float x, float z) {
   // a warped field of blobs gives outlines as uneven as weathering leaves them
   float wx = x + 0.5f * s.pools.size * gradientNoise(x / (1.7f * s.pools.size), z / (1.7f * s.pools.size), s.seed + 51);
   float wz = z + 0.5f * s.pools.size * gradientNoise(x / (1.7f * s.pools.size) + 7.3f, z / (1.7f * s.pools.size), s.seed + 52);
-  float blob = smooth01(0.3f, 0.62f, fbm(wx / s.pools.size, wz / s.pools.size, 2, s.seed + 53));
+  float blob = s.pools.scattered ? smooth01(0.3f, 0.62f, fbm(wx / s.pools.size, wz / s.pools.size, 2, s.seed + 53)) : 0;
   // a wash holds a chain of pools along its bed
   if (s.wash.gully) blob = std::max(blob, gullyAt(s, x, z) * smooth01(0.15f, 0.4f, gradientNoise(z / 28, x / 28, s.seed + 54)));
   if (blob <= 0) return 0;

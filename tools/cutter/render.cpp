@@ -314,7 +314,7 @@ cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool u
     float lo = index == 0 ? s.zNear : cuts[index - 1];
     float hi = index == groundLayers - 1 ? zFar : cuts[index];
     float start = index == 0 ? s.zNear : std::max(s.zNear, lo * NEAR_MARGIN);
-    layerHits L = marchLayer(s, cam, start, hi, index == groundLayers - 1);
+    layerHits L = marchLayer(s, cam, start, hi, index == groundLayers - 1, lo);
     int code = codes[codes.size() - 1 - index];
     band b = cutGroundLayer(s, cam, L, lo, hi, out.tone, code, bandEnd(cam, nearerTop), sun);
     // the layer moves as its outline does: the median distance of its top, or of a near

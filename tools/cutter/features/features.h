@@ -259,6 +259,9 @@ constexpr float FIN_TALLEST = 125;  // m over the slickrock
 float finAt(const scene& s, float x, float z);
 // How far along the fins' rows (x, z) lies, m: the rows run this way, their joints across it.
 float finRowAlong(float x, float z);
+// How far across the fins' rows (x, z) lies, m: the direction the joints they stand between cut
+// the rock in.
+float finRowAcross(float x, float z);
 // Streaks of varnish down a fin's faces, as the shade block's cracks.
 float finStreaks(const scene& s, const camera& cam, float x, float z, float h);
 
