@@ -6,10 +6,10 @@
 #include "cutter.h"
 #include "layers.h"
 #include "noise.h"
+#include "salts.h"
 
 namespace {
 
-constexpr uint32_t SHADOW_SALT = 610;  // the draws of the clouds overhead, apart from those in the sky
 constexpr float SHADOW_CELL = 1.7f;    // clouds overhead stand in cells this many breadths apart
 // a cloud lies this many times longer along the wind than across it; the wind blows from behind
 // the eye, so that each shadow, foreshortened on the floor, still shows its heaped shape
@@ -30,18 +30,18 @@ constexpr float CLOUD_DRIFT = 0;
 // holds none): heaped of billows along the wind, broad in its middle and rounding off at its
 // ends, its edge swelling billow by billow.
 float cloudFootprint(const cloudShadowParts& c, uint32_t seed, int i, int j, float pa, float pb) {
-  if (hash01(i, j, seed) >= c.cover) return 1e9f;
+  if (hash01(i, j, seed + salt::OVERHEAD_PICK) >= c.cover) return 1e9f;
   const float along = SHADOW_CELL * SHADOW_LONG * c.breadth, across = SHADOW_CELL * c.breadth;
-  float ca = (i + 0.25f + 0.5f * hash01(i, j, seed + 1)) * along;
-  float cb = (j + 0.25f + 0.5f * hash01(i, j, seed + 2)) * across;
-  float length = c.breadth * SHADOW_LONG * (0.7f + 0.6f * hash01(i, j, seed + 3));
-  int billows = 5 + static_cast<int>(hash01(i, j, seed + 4) * 3.99f);
+  float ca = (i + 0.25f + 0.5f * hash01(i, j, seed + salt::OVERHEAD_ALONG)) * along;
+  float cb = (j + 0.25f + 0.5f * hash01(i, j, seed + salt::OVERHEAD_ACROSS)) * across;
+  float length = c.breadth * SHADOW_LONG * (0.7f + 0.6f * hash01(i, j, seed + salt::OVERHEAD_LENGTH));
+  int billows = 5 + static_cast<int>(hash01(i, j, seed + salt::OVERHEAD_BILLOWS) * 3.99f);
   float d = 1e9f;
   for (int k = 0; k < billows; k++) {
     float a = (k + 0.5f) / billows - 0.5f;
-    float oa = a * length * 0.85f + 0.1f * length / billows * (hash01(i * 16 + k, j, seed + 5) - 0.5f);
-    float ob = 0.35f * c.breadth * (hash01(i * 16 + k, j, seed + 6) - 0.5f);
-    float r = c.breadth * (0.24f + 0.22f * (1 - 4 * a * a)) * (0.8f + 0.4f * hash01(i * 16 + k, j, seed + 7));
+    float oa = a * length * 0.85f + 0.1f * length / billows * (hash01(i * 16 + k, j, seed + salt::BILLOW_ALONG) - 0.5f);
+    float ob = 0.35f * c.breadth * (hash01(i * 16 + k, j, seed + salt::BILLOW_ACROSS) - 0.5f);
+    float r = c.breadth * (0.24f + 0.22f * (1 - 4 * a * a)) * (0.8f + 0.4f * hash01(i * 16 + k, j, seed + salt::BILLOW_SIZE));
     float da = pa - ca - oa, db = pb - cb - ob;
     d = std::min(d, std::sqrt(da * da + db * db) - r);
   }
@@ -56,14 +56,14 @@ float cloudShadowAt(const scene& s, float x, float z, float h, const float* L) {
   // where the ray from the point toward the sun meets the clouds' bases
   float t = (c.base - h) / L[1];
   float px = x + t * L[0], pz = z + t * L[2];
-  const uint32_t seed = s.seed + SHADOW_SALT;
+  const uint32_t seed = s.seed + salt::CLOUD_SHADOWS;
   const float along = SHADOW_CELL * SHADOW_LONG * c.breadth, across = SHADOW_CELL * c.breadth;
   int i0 = static_cast<int>(std::floor(pz / along)), j0 = static_cast<int>(std::floor(px / across));
   float d = 1e9f;
   for (int j = j0 - 1; j <= j0 + 1; j++)
     for (int i = i0 - 1; i <= i0 + 1; i++) d = std::min(d, cloudFootprint(c, seed, i, j, pz, px));
   // (the edge swells and dips a little between the billows, as a gouge leaves it)
-  d += 0.04f * c.breadth * gradientNoise(px / (0.2f * c.breadth), pz / (0.2f * c.breadth), seed + 9);
+  d += 0.04f * c.breadth * gradientNoise(px / (0.2f * c.breadth), pz / (0.2f * c.breadth), seed + salt::OVERHEAD_EDGE);
   float inside = clamp01(0.5f - d / (SHADOW_EDGE * c.breadth));
   return inside * smooth01(0.8f * c.near, c.near, z) * smooth01(c.far, 0.75f * c.far, z);
 }
@@ -147,7 +147,7 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
   auto bankAt = [&](const bank& c, float px, float py, float* shade, float* fade) {
     float u = (px - c.cx) / c.half;
     if (std::fabs(u) >= 1) return 1e9f;
-    float under = c.base + CLOUD_FOOT_WAVER * c.thick * gradientNoise(u * 3.1f, c.cx * 0.01f, seed + 8);
+    float under = c.base + CLOUD_FOOT_WAVER * c.thick * gradientNoise(u * 3.1f, c.cx * 0.01f, seed + salt::CLOUD_BASES);
     float d = 1e9f;
     for (const billow& o : c.billows) {
       float dx = px - o.x, dy = py - o.y;
@@ -157,7 +157,7 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
       d = std::min(d, std::sqrt(dx * dx + dy * dy) - r);
     }
     // the shade in two flat tones, each edge wavering along the bank as it swells
-    float wave = 1.6f * CLOUD_FOOT_WAVER * c.thick * gradientNoise(u * 7.1f, c.cx * 0.01f + 3, seed + 9);
+    float wave = 1.6f * CLOUD_FOOT_WAVER * c.thick * gradientNoise(u * 7.1f, c.cx * 0.01f + 3, seed + salt::CLOUD_SHADE_EDGES);
     float half = clamp01(py - (under - CLOUD_HALF_RISE * c.thick + wave) + 0.5f);
     float deep = clamp01(py - (under - CLOUD_DEEP_RISE * c.thick - wave) + 0.5f);
     *shade = HALF_TONE * half + (CLOUD_SHADE - HALF_TONE) * deep;
