@@ -145,6 +145,8 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
           float z = L.z[k], slope = 0;
           bool isRock = !L.rock.empty() && L.rock[k] > 0;
           cached = groundInks(s, cam, z, L.x[k], L.h[k], L.wet[k], sun, &slope, isRock ? &L.rockNormal[k * 3] : nullptr);
+          // (a bedding line would cross an arch's leg as a straight seam, as if the leg were cut through)
+          if (isRock && L.ledgeZ[k] <= 0) cached.strata = 0;
           // a near ledge's rock prints at its one distance, in flat tones
           float toneZ = L.ledgeZ[k] > 0 ? L.ledgeZ[k] : z;
           cached.tau = std::clamp(tauOf(std::max(toneZ, tone[0]), tone), tauLow, tauHigh);
