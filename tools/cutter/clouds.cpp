@@ -10,11 +10,6 @@
 
 namespace {
 
-constexpr float SHADOW_CELL = 1.7f;    // clouds overhead stand in cells this many breadths apart
-// a cloud lies this many times longer along the wind than across it; the wind blows from behind
-// the eye, so that each shadow, foreshortened on the floor, still shows its heaped shape
-constexpr float SHADOW_LONG = 1.8f;
-constexpr float SHADOW_EDGE = 0.06f;   // a shadow's edge fades over this many breadths
 // The clouds in the sky, as fractions of a bank's height
 constexpr float CLOUD_SHADE = 0.8f;        // the shade's depth along a bank's foot (1: the full shade)
 constexpr float CLOUD_HALF_RISE = 0.38f;   // how far up the bank its half tone reaches
@@ -22,54 +17,15 @@ constexpr float CLOUD_DEEP_RISE = 0.14f;   // and its deeper tone along the foot
 constexpr float CLOUD_FOOT_FADE = 0.12f;   // the bank thins into the sky over this much either side of its foot
 constexpr float CLOUD_FOOT_WAVER = 0.07f;  // how far the foot wavers up and down along the bank
 // The clouds stand farther than any ground: moving with the eye they would shift by less than a
-// pixel, so they keep still while the land's layers slide across them, the nearest most.
+// pixel, so they keep still while the land's layers slide across them, the nearest most (only the
+// page's slow zoom, which a still layer does not take, spreads the land at the print's sides)
 constexpr float CLOUD_DRIFT = 0;
-
-// The signed distance, m, from a point on the clouds' bases, a metres along the wind and b
-// across it, to the outline of the cloud of cell (i, j) (below 0 inside; far off where the cell
-// holds none): heaped of billows along the wind, broad in its middle and rounding off at its
-// ends, its edge swelling billow by billow.
-float cloudFootprint(const cloudShadowParts& c, uint32_t seed, int i, int j, float pa, float pb) {
-  if (hash01(i, j, seed + salt::OVERHEAD_PICK) >= c.cover) return 1e9f;
-  const float along = SHADOW_CELL * SHADOW_LONG * c.breadth, across = SHADOW_CELL * c.breadth;
-  float ca = (i + 0.25f + 0.5f * hash01(i, j, seed + salt::OVERHEAD_ALONG)) * along;
-  float cb = (j + 0.25f + 0.5f * hash01(i, j, seed + salt::OVERHEAD_ACROSS)) * across;
-  float length = c.breadth * SHADOW_LONG * (0.7f + 0.6f * hash01(i, j, seed + salt::OVERHEAD_LENGTH));
-  int billows = 5 + static_cast<int>(hash01(i, j, seed + salt::OVERHEAD_BILLOWS) * 3.99f);
-  float d = 1e9f;
-  for (int k = 0; k < billows; k++) {
-    float a = (k + 0.5f) / billows - 0.5f;
-    float oa = a * length * 0.85f + 0.1f * length / billows * (hash01(i * 16 + k, j, seed + salt::BILLOW_ALONG) - 0.5f);
-    float ob = 0.35f * c.breadth * (hash01(i * 16 + k, j, seed + salt::BILLOW_ACROSS) - 0.5f);
-    float r = c.breadth * (0.24f + 0.22f * (1 - 4 * a * a)) * (0.8f + 0.4f * hash01(i * 16 + k, j, seed + salt::BILLOW_SIZE));
-    float da = pa - ca - oa, db = pb - cb - ob;
-    d = std::min(d, std::sqrt(da * da + db * db) - r);
-  }
-  return d;
-}
 
 }  // namespace
 
-float cloudShadowAt(const scene& s, float x, float z, float h, const float* L) {
-  const cloudShadowParts& c = s.cloudShadows;
-  if (c.breadth <= 0 || z < 0.8f * c.near || z > c.far || L[1] < 0.05f) return 0;
-  // where the ray from the point toward the sun meets the clouds' bases
-  float t = (c.base - h) / L[1];
-  float px = x + t * L[0], pz = z + t * L[2];
-  const uint32_t seed = s.seed + salt::CLOUD_SHADOWS;
-  const float along = SHADOW_CELL * SHADOW_LONG * c.breadth, across = SHADOW_CELL * c.breadth;
-  int i0 = static_cast<int>(std::floor(pz / along)), j0 = static_cast<int>(std::floor(px / across));
-  float d = 1e9f;
-  for (int j = j0 - 1; j <= j0 + 1; j++)
-    for (int i = i0 - 1; i <= i0 + 1; i++) d = std::min(d, cloudFootprint(c, seed, i, j, pz, px));
-  // (the edge swells and dips a little between the billows, as a gouge leaves it)
-  d += 0.04f * c.breadth * gradientNoise(px / (0.2f * c.breadth), pz / (0.2f * c.breadth), seed + salt::OVERHEAD_EDGE);
-  float inside = clamp01(0.5f - d / (SHADOW_EDGE * c.breadth));
-  return inside * smooth01(0.8f * c.near, c.near, z) * smooth01(c.far, 0.75f * c.far, z);
-}
-
 // Clouds in the sky, cut as a printer cuts them: banks of different sizes, each heaped of
-// billows over an almost level underside, white above and in shade along their foot. They stand
+// billows over an almost level underside, white above, shaded in two tones toward their foot and
+// thinning into the sky there, with no outline. They stand
 // inside the print and clear of the ground beneath them wherever the eye drifts, and are not
 // stacked evenly. One block of their own. groundTop: per column, the highest ground of any layer.
 band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& groundTop) {

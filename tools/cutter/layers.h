@@ -132,6 +132,3 @@ void cutHairlines(band& b, int W);
 
 // The clouds' block (clouds.cpp).
 band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& groundTop);
-// How deep the point at (x, z), height h, lies in the shadow of the clouds overhead under the sun
-// in direction L: 0 in the light, 1 in a cloud's shadow, a short ramp across its edge.
-float cloudShadowAt(const scene& s, float x, float z, float h, const float* L);

@@ -283,3 +283,9 @@ struct ledgeFace {
   float crack;      // how much of a crack's key line covers the point
 };
 ledgeFace ledgeFacet(const ledge& l, const scene& s, float a, float e, float f);
+
+// ---- The clouds overhead (overhead.cpp) ----
+
+// How deep the point at (x, z), height h, lies in the shadow of the clouds overhead under the sun
+// in direction L: 0 in the light, 1 in a cloud's shadow, a short ramp across its edge.
+float cloudShadowAt(const scene& s, float x, float z, float h, const float* L);

@@ -66,4 +66,4 @@ scene build(uint32_t seed) {
 
 }  // namespace
 
-extern const motifDef archesMotif{motif::arches, build, {110, 64}};
+extern const motifDef archesMotif{motif::arches, build, {62, 56}};

@@ -73,4 +73,4 @@ scene build(uint32_t seed) {
 
 }  // namespace
 
-extern const motifDef nightMotif{motif::night, build, {16, 14}};
+extern const motifDef nightMotif{motif::night, build, {13, 10}};

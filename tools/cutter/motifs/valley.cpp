@@ -50,4 +50,4 @@ scene build(uint32_t seed) {
 
 }  // namespace
 
-extern const motifDef valleyMotif{motif::valley, build, {43, 38}};
+extern const motifDef valleyMotif{motif::valley, build, {40, 36}};
