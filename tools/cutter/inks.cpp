@@ -181,7 +181,8 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     // into bars of bright sand with stretches of darker gravel between them, each bar a long
     // lens laid along the flow, as the last flood left it
     float wash = s.wash.plains.empty() ? washAt(s, x, z) : 0;
-    if (!s.wash.plains.empty()) plainWashInks(s, cam, x, z, h, sun, ch);
+    // (a near ledge's rock standing over a wash's course takes none of its sand)
+    if (!s.wash.plains.empty() && !rockNormal) plainWashInks(s, cam, x, z, h, sun, ch);
     if (wash > 0) {
       float bar = smooth01(-0.06f, -0.04f, fbm(x / 24, z / (50 + 0.04f * z), 2, s.seed + salt::WASH_SAND_BARS));
       ch.snowWater = (0.28f + 0.42f * bar) * s.wash.glow * wash * (1 - ch.cliff) * (1 - ch.talus);

@@ -33,7 +33,7 @@ scene build(uint32_t seed) {
   // their brows catch no moon (pale strips along the joints would print as brackets), and the
   // boulders' caps only a little, grey rather than chips of white
   s.joints.brows = false;
-  s.joints.boulderMoon = 0.25f;
+  s.joints.boulderMoon = 0.15f;
   // humps each of its own height, domed, their beds' faces breaking off here and there
   // into rounded shoulders: not a stack of level plates
   s.humps.vary = 0.8f;
