@@ -8,8 +8,24 @@
 #include "noise.h"
 #include "salts.h"
 
+namespace {
+
+// The clouds in the sky, as fractions of a bank's height
+constexpr float CLOUD_SHADE = 0.8f;        // the shade's depth along a bank's foot (1: the full shade)
+constexpr float CLOUD_HALF_RISE = 0.38f;   // how far up the bank its half tone reaches
+constexpr float CLOUD_DEEP_RISE = 0.14f;   // and its deeper tone along the foot
+constexpr float CLOUD_FOOT_FADE = 0.12f;   // the bank thins into the sky over this much either side of its foot
+constexpr float CLOUD_FOOT_WAVER = 0.07f;  // how far the foot wavers up and down along the bank
+// The clouds stand farther than any ground: moving with the eye they would shift by less than a
+// pixel, so they keep still while the land's layers slide across them, the nearest most (only the
+// page's slow zoom, which a still layer does not take, spreads the land at the print's sides)
+constexpr float CLOUD_DRIFT = 0;
+
+}  // namespace
+
 // Clouds in the sky, cut as a printer cuts them: banks of different sizes, each heaped of
-// billows over an almost level underside, white above and in shade along their foot. They stand
+// billows over an almost level underside, white above, shaded in two tones toward their foot and
+// thinning into the sky there, with no outline. They stand
 // inside the print and clear of the ground beneath them wherever the eye drifts, and are not
 // stacked evenly. One block of their own. groundTop: per column, the highest ground of any layer.
 band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& groundTop) {
@@ -18,7 +34,7 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
   struct billow { float x, y, r; bool row; };  // a billow's middle and radius, in block pixels; in the lowest row
   struct bank { float cx, base, half, thick; std::vector<billow> billows; };
   std::vector<bank> banks;
-  const int count = cam.H > cam.W ? 4 : 5;
+  const int count = cam.H > cam.W ? 3 : 5;  // the upright print's narrow sky takes fewer
   const float printL = (cam.W - cam.VW) * 0.5f, printT = (cam.H - cam.VH) * 0.5f;
   const float skyTop = printT + 0.06f * cam.VH;
   const float reach = SHIFT_REACH + 24;  // the bank's clearance sideways, for the drift
@@ -29,7 +45,7 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
     float size = k == 0 ? 0.75f + 0.25f * rnd(1) : 0.25f + 0.45f * rnd(1);
     c.half = size * 0.28f * cam.VW;
     // heaped, not drawn out: a large bank stands about a third as high as it is long
-    c.thick = (45 + 170 * size) * (0.85f + 0.3f * rnd(3)) * (cam.H > cam.W ? 1.3f : 1.0f);
+    c.thick = (45 + 170 * size) * (0.85f + 0.3f * rnd(3)) * (cam.H > cam.W ? 0.8f : 1.0f);
     // spread across the print in shuffled slots, each bank wholly inside the print
     int slot = (k * 3 + static_cast<int>(seed % 5)) % count;
     float room = cam.VW - 2 * (c.half + 30);
@@ -80,33 +96,28 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
     banks.push_back(c);
   }
   // the signed distance from (px, py) to bank c's outline, in block pixels (below 0 inside),
-  // and how much of the point lies in shade. The billows heaped on top stand in the light as one
-  // white mass; the row along the underside is in shade below its crests, so that the shade's
-  // edge swells over each billow of the row and hangs in the rounded bottoms of those above
-  // it, as a printer cuts a cumulus: never one level band, never a shaded ball to every billow
-  auto bankAt = [&](const bank& c, float px, float py, float* shade) {
+  // and how much of the point lies in shade. The billows stand as one white mass in the light;
+  // toward the underside the shade deepens in two flat tones, each cut along a wavering line,
+  // and the bank itself thins into the sky over a wavering foot, wiped on as a bokashi, rather
+  // than stopping along a ruled line
+  auto bankAt = [&](const bank& c, float px, float py, float* shade, float* fade) {
     float u = (px - c.cx) / c.half;
     if (std::fabs(u) >= 1) return 1e9f;
-    float taper = std::sqrt(1 - u * u);
-    float under = c.base + 0.08f * c.thick * taper * (0.6f + 0.4f * gradientNoise(u * 2.2f, c.cx * 0.01f, seed + salt::CLOUD_BASES));
-    float d = 1e9f, heaped = 1e9f, rowShade = 0;
+    float under = c.base + CLOUD_FOOT_WAVER * c.thick * gradientNoise(u * 3.1f, c.cx * 0.01f, seed + salt::CLOUD_BASES);
+    float d = 1e9f;
     for (const billow& o : c.billows) {
       float dx = px - o.x, dy = py - o.y;
       // its outline a string of small swells, as a cutter's gouge leaves them
       float around = std::atan2(dy, dx);
       float r = o.r * (1 + 0.04f * std::fabs(std::sin(around * (5 + o.r / c.thick * 4) + o.x * 0.1f)));
-      float e = std::sqrt(dx * dx + dy * dy) - r;
-      d = std::min(d, e);
-      if (!o.row) {
-        heaped = std::min(heaped, e);
-      } else if (e < 0) {
-        // (in shade where, moved up toward the light, the point would still lie inside)
-        float up = dy - 0.45f * o.r;
-        rowShade = std::max(rowShade, clamp01(0.5f + o.r - std::sqrt(dx * dx + up * up)));
-      }
+      d = std::min(d, std::sqrt(dx * dx + dy * dy) - r);
     }
-    d = std::max(d, py - under);
-    *shade = rowShade * clamp01(heaped + 0.5f);
+    // the shade in two flat tones, each edge wavering along the bank as it swells
+    float wave = 1.6f * CLOUD_FOOT_WAVER * c.thick * gradientNoise(u * 7.1f, c.cx * 0.01f + 3, seed + salt::CLOUD_SHADE_EDGES);
+    float half = clamp01(py - (under - CLOUD_HALF_RISE * c.thick + wave) + 0.5f);
+    float deep = clamp01(py - (under - CLOUD_DEEP_RISE * c.thick - wave) + 0.5f);
+    *shade = HALF_TONE * half + (CLOUD_SHADE - HALF_TONE) * deep;
+    *fade = smooth01(under + CLOUD_FOOT_FADE * c.thick, under - CLOUD_FOOT_FADE * c.thick, py);
     return d;
   };
   float topMost = cam.H, bottomMost = 0;
@@ -120,23 +131,22 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
   b.water = 2;
   b.fixed = true;
   b.depth = 400000;
-  b.drift = cam.H > cam.W ? 10 : 16;
+  b.drift = CLOUD_DRIFT;
   for (auto& img : b.img) img.assign(static_cast<size_t>(W) * b.h * 3, 0);
   for (int c = 0; c < W; c++) {
     float px = c + 0.5f;
     for (int r = 0; r < b.h; r++) {
       float py = b.y0 + r + 0.5f;
-      float sdf = 1e9f, shade = 0;
+      float sdf = 1e9f, shade = 0, fade = 1;
       for (const bank& k : banks) {
-        float inShade = 0, d = bankAt(k, px, py, &inShade);
-        if (d < sdf) sdf = d, shade = inShade;
+        float inShade = 0, thins = 1, d = bankAt(k, px, py, &inShade, &thins);
+        if (d < sdf) sdf = d, shade = inShade, fade = thins;
       }
       channels ch{};
-      ch.cov = r == b.h - 1 ? 0 : clamp01(0.5f - sdf);
+      ch.cov = r == b.h - 1 ? 0 : clamp01(0.5f - sdf) * fade;
       ch.tau = 1;
       ch.snowWater = 1;
       for (float& v : ch.shade) v = shade;
-      ch.key = 0.55f * (1 - smooth01(0.4f, 1.3f, std::fabs(sdf + 1.0f)));
       putPixel(b, static_cast<size_t>(r) * W + c, ch);
     }
   }

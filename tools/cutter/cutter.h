@@ -127,6 +127,8 @@ struct jointParts {
   float reach = 0;        // out to this many metres (0: none)
   bool boulders = true;   // here and there a boulder fallen from a higher bed lies on a block
   bool outcrops = false;  // the blocks stand in outcrops, open plain between (false: everywhere)
+  bool brows = true;      // a block's brow toward the light catches it in a pale strip
+  float boulderMoon = 0.55f;  // how much of the pale block a boulder's cap takes under the moon
 };
 
 // Dry washes.
@@ -171,6 +173,9 @@ struct scrubParts {
 // depth in metres (0 for none).
 struct poolParts {
   float size = 0, depth = 0;
+  // on every level tread (false: only in a chain along a gully's bed, where a low eye would
+  // otherwise see the treads' pools as a litter of dark dashes)
+  bool scattered = true;
 };
 
 // A river winding down a gorge.
@@ -181,6 +186,16 @@ struct riverParts {
   // the walls take the light bed by bed (see gorgeRise): a hard bed's face turned as a face, its
   // bench lying level, a soft bed's slope as the large form lies
   bool bedLight = false;
+};
+
+// The shadows of clouds passing overhead, cast on whatever ground they fall across by the sun of
+// each hour: each cloud heaped of billows as the clouds in the sky are (0 breadth: none).
+struct cloudShadowParts {
+  float breadth = 0;    // a cloud's breadth across the wind, m
+  float base = 2600;    // height of the clouds' flat bases over the ground's datum, m
+  float cover = 0.5f;   // the share of the sky's cells that hold a cloud
+  float near = 600;     // m: nearer than this none fall (the near ledges, the eye's own ground)
+  float far = 14000;    // m: past this none fall, where they would thin into dashes
 };
 
 // The ground of one view: shared by its wide and its upright twin. Its motif (motifs/) builds it
@@ -245,6 +260,7 @@ struct scene {
   scrubParts scrub;
   poolParts pools;
   riverParts river;
+  cloudShadowParts cloudShadows;
   std::vector<arch> arches;
   float sightX[2] = {};  // where the wide and the upright eye stand, whose lines of sight to the arches stay clear
   bool fins = false;     // the fins of sandstone standing in groups among the arches

@@ -56,7 +56,7 @@ float potholeAt(const scene& s, float x, float z) {
   // a warped field of blobs gives outlines as uneven as weathering leaves them
   float wx = x + 0.5f * s.pools.size * gradientNoise(x / (1.7f * s.pools.size), z / (1.7f * s.pools.size), s.seed + salt::POOL_WARP_X);
   float wz = z + 0.5f * s.pools.size * gradientNoise(x / (1.7f * s.pools.size) + 7.3f, z / (1.7f * s.pools.size), s.seed + salt::POOL_WARP_Z);
-  float blob = smooth01(0.3f, 0.62f, fbm(wx / s.pools.size, wz / s.pools.size, 2, s.seed + salt::POOL_BLOBS));
+  float blob = s.pools.scattered ? smooth01(0.3f, 0.62f, fbm(wx / s.pools.size, wz / s.pools.size, 2, s.seed + salt::POOL_BLOBS)) : 0;
   // a wash holds a chain of pools along its bed
   if (s.wash.gully) blob = std::max(blob, gullyAt(s, x, z) * smooth01(0.15f, 0.4f, gradientNoise(z / 28, x / 28, s.seed + salt::GULLY_POOLS)));
   if (blob <= 0) return 0;

@@ -19,6 +19,7 @@ constexpr float FACE_RISE = 2.5f;      // how many times steeper than its large 
 // light turns, and shade.
 constexpr float HALF_BELOW = 0.34f;    // facing the sun less than this: the half tone
 constexpr float SHADE_BELOW = 0.12f;   // less than this: in shade
+constexpr float CLOUD_LIT = 0.22f;     // how squarely ground under a cloud's shadow faces the sun: the half tone
 
 // How far into the shadow of other ground a point lies under the sun in direction L, in metres
 // that the ground toward the sun stands above the ray (less the slack its fine relief is
@@ -148,6 +149,8 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
   for (int i = 0; i < 3; i++) {
     const float* L = sun.dir[i];
     ch.lit[i] = nx * L[0] + ny * L[1] + nz * L[2];
+    // the shadows of the clouds overhead lie across the dry ground in the half tone
+    if (!wet) ch.lit[i] = std::min(ch.lit[i], mixf(ch.lit[i], CLOUD_LIT, cloudShadowAt(s, x, z, h, L)));
     // the low sun of dawn and dusk throws the shadows of ridges, walls and buttes (none for a
     // light the view is never printed under)
     bool printed = s.onlyLight < 0 || s.onlyLight == i;
@@ -180,7 +183,8 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     // into bars of bright sand with stretches of darker gravel between them, each bar a long
     // lens laid along the flow, as the last flood left it
     float wash = s.wash.plains.empty() ? washAt(s, x, z) : 0;
-    if (!s.wash.plains.empty()) plainWashInks(s, cam, x, z, h, sun, ch);
+    // (a near ledge's rock standing over a wash's course takes none of its sand)
+    if (!s.wash.plains.empty() && !rockNormal) plainWashInks(s, cam, x, z, h, sun, ch);
     if (wash > 0) {
       float bar = smooth01(-0.06f, -0.04f, fbm(x / 24, z / (50 + 0.04f * z), 2, s.seed + salt::WASH_SAND_BARS));
       ch.snowWater = (0.28f + 0.42f * bar) * s.wash.glow * wash * (1 - ch.cliff) * (1 - ch.talus);

@@ -48,7 +48,7 @@ int firstTreeRow(const treeMarks& t, int W);
 void keepTreeRows(treeMarks& t, int W, int from, int rows);
 
 // Ray marching (march.cpp).
-layerHits marchLayer(const scene& s, const camera& cam, float z0, float z1, bool farthest);
+layerHits marchLayer(const scene& s, const camera& cam, float z0, float z1, bool farthest, float owns);
 float hitArch(const scene& s, const camera& cam, const arch& a, float px, float py, float z0, float z1);
 
 // Framing (framing.cpp): where a view is cut into layers, and its named summits.

@@ -12,17 +12,21 @@
 namespace {
 
 constexpr float EDGE_JUMP = 1.08f;     // a depth jump this large behind a crest is an outline
+constexpr int ARCH_MARCH_STEPS = 400;   // the most steps a ray takes through an arch's reach
 
 // Arches drawn into a layer's hits: a ray-marched shape where a heightfield has no room for
-// the opening. Sampled four times a pixel for clean outlines.
-void placeArches(const scene& s, const camera& cam, layerHits& L, float z0, float z1) {
+// the opening. Sampled four times a pixel for clean outlines. Each arch stands whole in the
+// layer that holds its middle: split between two layers, its pieces would part as the eye
+// drifts, a line of sky showing between them. owns: where the layer's own range begins (its
+// march starts a little nearer).
+void placeArches(const scene& s, const camera& cam, layerHits& L, float owns, float z1) {
   const int W = cam.W;
   L.rock.assign(static_cast<size_t>(W) * cam.H, 0);
   L.rockNormal.assign(static_cast<size_t>(W) * cam.H * 3, 0);
   for (const arch& a : s.arches) {
     float reach = a.span + a.height;
-    if (a.z + reach < z0 || a.z - reach > z1) continue;
-    float zNear = std::max(z0, a.z - reach);
+    if (a.z < owns || a.z >= z1) continue;
+    float zNear = a.z - reach;
     float sx = cam.vpx + cam.f * (a.x - s.eyeX) / a.z;
     float half = cam.f * reach / zNear;
     int xa = std::max(0, static_cast<int>(sx - half)), xb = std::min(W - 1, static_cast<int>(sx + half));
@@ -34,7 +38,7 @@ void placeArches(const scene& s, const camera& cam, layerHits& L, float z0, floa
         size_t k = static_cast<size_t>(y) * W + x;
         float hits = 0, centreZ = 0;
         for (int q = 0; q < 4; q++) {
-          float z = hitArch(s, cam, a, x + 0.25f + 0.5f * (q & 1), y + 0.25f + 0.5f * (q >> 1), z0, z1);
+          float z = hitArch(s, cam, a, x + 0.25f + 0.5f * (q & 1), y + 0.25f + 0.5f * (q >> 1), zNear, a.z + reach);
           if (z > 0 && !(L.filled[k] && L.z[k] < z)) {
             hits += 0.25f;
             centreZ = centreZ > 0 ? std::min(centreZ, z) : z;
@@ -96,7 +100,9 @@ float hitArch(const scene& s, const camera& cam, const arch& a, float px, float 
   float stretch = std::sqrt(dx * dx + dy * dy + 1);
   float reach = a.span + a.height;
   float z = std::max(z0, a.z - reach), end = std::min(z1, a.z + reach);
-  for (int i = 0; i < 96 && z < end; i++) {
+  // (a ray grazing a leg's face creeps along it in short steps: too few, and it would miss the
+  // rock along a line across the leg)
+  for (int i = 0; i < ARCH_MARCH_STEPS && z < end; i++) {
     float d = archDistance(a, s.eyeX + dx * z, s.eyeH + dy * z, z);
     if (d < 0.002f * z) return z;
     z += std::max(d / stretch, 0.01f);
@@ -104,7 +110,7 @@ float hitArch(const scene& s, const camera& cam, const arch& a, float px, float 
   return 0;
 }
 
-layerHits marchLayer(const scene& s, const camera& cam, float z0, float z1, bool farthest) {
+layerHits marchLayer(const scene& s, const camera& cam, float z0, float z1, bool farthest, float owns) {
   layerHits L;
   L.W = cam.W;
   L.H = cam.H;
@@ -176,7 +182,7 @@ layerHits marchLayer(const scene& s, const camera& cam, float z0, float z1, bool
         }
       }
     }
-  placeArches(s, cam, L, z0, z1);
+  placeArches(s, cam, L, owns, z1);
   markLedges(s, cam, L);
   return L;
 }

@@ -144,6 +144,8 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
           float z = L.z[k], slope = 0;
           bool isRock = !L.rock.empty() && L.rock[k] > 0;
           cached = groundInks(s, cam, z, L.x[k], L.h[k], L.wet[k], sun, &slope, isRock ? &L.rockNormal[k * 3] : nullptr);
+          // (a bedding line would cross an arch's leg as a straight seam, as if the leg were cut through)
+          if (isRock && L.ledgeZ[k] <= 0) cached.strata = 0;
           // a near ledge's rock prints at its one distance, in flat tones
           float toneZ = L.ledgeZ[k] > 0 ? L.ledgeZ[k] : z;
           cached.tau = std::clamp(tauOf(std::max(toneZ, tone[0]), tone), tauLow, tauHigh);
@@ -315,7 +317,7 @@ cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool u
     float lo = index == 0 ? s.zNear : cuts[index - 1];
     float hi = index == groundLayers - 1 ? zFar : cuts[index];
     float start = index == 0 ? s.zNear : std::max(s.zNear, lo * NEAR_MARGIN);
-    layerHits L = marchLayer(s, cam, start, hi, index == groundLayers - 1);
+    layerHits L = marchLayer(s, cam, start, hi, index == groundLayers - 1, lo);
     int code = codes[codes.size() - 1 - index];
     band b = cutGroundLayer(s, cam, L, lo, hi, out.tone, code, bandEnd(cam, nearerTop), sun);
     // the layer moves as its outline does: the median distance of its top, or of a near

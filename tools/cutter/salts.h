@@ -151,7 +151,7 @@ constexpr uint32_t SLICK_FACE_BREAKS = 44;   // where a massive bed's face dies 
 constexpr uint32_t FLOOR_SWELLS = 86;        // where its swells rise
 constexpr uint32_t FLOOR_LEDGES = 87;        // how its ledges wander across the view
 constexpr uint32_t FLOOR_TREADS = 88;        // how high each tread steps
-constexpr uint32_t FLOOR_JOINTS = 94;        // the net of its blocks
+constexpr uint32_t FLOOR_JOINTS = 94;        // how its joints wander
 constexpr uint32_t FLOOR_CRACK_BREAKS = 95;  // where a crack breaks along its length
 constexpr uint32_t FLOOR_CRACK_PICK = 96;    // which edges are cracked
 
@@ -213,6 +213,7 @@ constexpr uint32_t LEDGE_LEFT = 71;
 // The cut blocks.
 constexpr uint32_t FOREST_TIPS = 77;  // the fir tips along a far forest's top edge
 constexpr uint32_t CLOUDS = 500;      // the seed of the clouds' own draws (see below)
+constexpr uint32_t CLOUD_SHADOWS = 610;  // the seed of the clouds overhead, whose shadows lie on the ground (see below)
 
 // The key block: the seed of each kind of line's own draws (see below), so that no two kinds
 // swell, run or break alike.
@@ -242,7 +243,7 @@ constexpr uint32_t KEY_ROCK = 650;         // arches' and near ledges' outlines
 // Read above their own: the fine relief's octaves every FINE_RELIEF_OCTAVE from 0 (31 RIDGES,
 // 62, 93, 124, 155, 186); a noise of several octaves, FBM_OCTAVE or RIDGED_OCTAVE above its salt
 // for each octave past the first; a jittered grid's points, CELL_POINT_V above its seed (so
-// CAP_BLOCKS reads 20, FLOOR_JOINTS 95, JOINTS 121).
+// CAP_BLOCKS reads 20, JOINTS 121).
 
 // ---- Added to a near ledge's seed.
 constexpr uint32_t LEDGE_CREST_BLOCKS = 1;  // the finer of the blocks its crest breaks into
@@ -274,6 +275,18 @@ constexpr uint32_t LINE_RUNS = 3;   // how long each straight run is
 
 // ---- Added to the clouds' seed (CLOUDS).
 constexpr uint32_t CLOUD_BASES = 8;  // how a bank's base rises and falls
+constexpr uint32_t CLOUD_SHADE_EDGES = 9;  // how the edges of its shade's tones waver
+
+// ---- Added to the clouds overhead's seed (CLOUD_SHADOWS).
+constexpr uint32_t OVERHEAD_PICK = 0;       // which cells hold a cloud
+constexpr uint32_t OVERHEAD_ALONG = 1;      // where it stands in its cell along the wind
+constexpr uint32_t OVERHEAD_ACROSS = 2;     // and across it
+constexpr uint32_t OVERHEAD_LENGTH = 3;     // how long it lies
+constexpr uint32_t OVERHEAD_BILLOWS = 4;    // how many billows it is heaped of
+constexpr uint32_t BILLOW_ALONG = 5;        // where each billow stands along the wind
+constexpr uint32_t BILLOW_ACROSS = 6;       // and across it
+constexpr uint32_t BILLOW_SIZE = 7;         // how broad it is
+constexpr uint32_t OVERHEAD_EDGE = 9;       // how a shadow's edge swells and dips
 
 // ---- Added to a framing tree's seed.
 constexpr uint32_t ROOT = 1;          // a bare root along the rock
@@ -306,13 +319,10 @@ constexpr uint32_t CELL_POINT_V = 1;
 constexpr uint32_t LEDGE_STEPS = 0x1ED6E5;  // how many small steps a bed of ledges breaks into
 // an arch's rock (each arch its own by where it stands, not by a seed)
 constexpr uint32_t ARCH_SIDES = 91;         // how its sides turn in planes
-constexpr uint32_t ARCH_LINTEL_FINE = 92;   // the finer ragging of its crown
 constexpr uint32_t ARCH_LINTEL = 93;        // how thick its crown stands
 constexpr uint32_t ARCH_THICKNESS = 94;     // how thick the rock is, in planes
 constexpr uint32_t ARCH_OPENING = 95;       // how its opening's sides wander
 constexpr uint32_t ARCH_SOFFIT = 96;        // its soffit's unevenness
-constexpr uint32_t ARCH_SOFFIT_FINE = 97;   // and finer
-constexpr uint32_t ARCH_SOFFIT_STEPS = 98;  // the steps where slabs have fallen from it
 constexpr uint32_t ARCH_TAIL = 99;          // the top of the fin it was cut from
 
 }  // namespace salt

@@ -9,7 +9,7 @@ const std::vector<seriesView>& series() {
        {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, 1, 0},
       {"rim", 3, "From the Canyon Rim", "midday", "canyon", motif::rim, 0, 0, 6,
        {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, 2, 1},
-      {"valley", 4, "Cloud Shadows over the Valley", "midday", "canyon", motif::valley, 0, 0.8, 7,
+      {"valley", 4, "Cloud Shadows over the Valley", "midday", "canyon", motif::valley, 0, 0, 7,
        {2, 0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0, 0}, 2, 2},
       {"river", 5, "The River in the Gorge", "midday", "canyon", motif::river, 1, 0, 6,
        {1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}, 0, 0},

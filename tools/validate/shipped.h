@@ -30,7 +30,7 @@ inline constexpr seriesView series[] = {
     {1, "high", "dawn", "alpine", 0, 0, 0, 5, "00000", "00000", 1, 0},
     {2, "hazard", "midday", "alpine", 0, 0, 0, 5, "00000", "00000", 1, 0},
     {3, "rim", "midday", "canyon", 0, 0, 0, 6, "000000", "000000", 2, 1},
-    {4, "valley", "midday", "canyon", 0, .8, 0, 7, "2000000", "2000000", 2, 2},
+    {4, "valley", "midday", "canyon", 0, 0, 0, 7, "2000000", "2000000", 2, 2},
     {5, "river", "midday", "canyon", 1, 0, 0, 6, "111111", "111111", 0, 0},
     {6, "castle", "alpenglow", "canyon", 0, 0, 0, 6, "100000", "000000", 0, 0},
     {7, "arches", "alpenglow", "canyon", 0, 0, 0, 7, "0001110", "0001100", 7, 4},
@@ -40,7 +40,7 @@ inline constexpr seriesView series[] = {
 // The cloud band: the farthest layer of `valley` in both sets.
 inline constexpr const char* cloudView = "valley";
 inline constexpr double cloudDepth = 400000;
-inline constexpr double cloudDriftWide = 16, cloudDriftUp = 10;
+inline constexpr double cloudDriftWide = 0, cloudDriftUp = 0;
 
 inline constexpr double mist[3] = {.16, .02, .6};
 

@@ -11,6 +11,7 @@ namespace {
 constexpr float ARCH_CROWN = 0.5f;      // an arch's crown, against the height left over its opening
 constexpr float ARCH_BUTTRESS = 0.22f;  // how much wider an arch's legs stand at their feet
 constexpr float ARCH_FACET = 20;        // m along an arch's span from one facet of its face to the next
+constexpr float ARCH_CROWN_WAVER = 0.12f; // how far the crown's line rises and falls along the span, as its lintel
 constexpr float ARCH_CHAMFER = 0.3f;    // the chamfer along an arch's edges, of its thickness
 
 // Piecewise linear in `w` between knots `apart` m apart, each at its own value in [-1, 1]: so
@@ -26,7 +27,7 @@ float facets(float w, float apart, float k, uint32_t seed) {
 }  // namespace
 
 // Signed distance in metres from a point to an arch: negative inside the rock. In the plane of
-// its span the arch is a thin span over a vaulted opening, ragged along its crown and springing
+// its span the arch is a thin span over a vaulted opening, its crown an unbroken line and springing
 // from two massive buttress legs of unequal weight that flare out to their feet, the fin it was
 // cut from running on beyond one of them, lower and ragged; its soffit sags and steps where
 // slabs have fallen. Across the span it is a fin of squared section with chamfered edges,
@@ -39,17 +40,15 @@ float archDistance(const arch& a, float x, float y, float z) {
   float k = a.x * 0.013f + a.z * 0.007f;  // each arch its own, by where it stands
   const float lean = 0.1f * a.openW;      // the crown a little off the middle
   float w = u - lean;
-  // the opening, its soffit uneven, stepped where slabs have fallen
-  float soffit = a.openH * (1 + 0.06f * gradientNoise(w / 16 + k, 5.3f, salt::ARCH_SOFFIT) + 0.03f * gradientNoise(w / 5 + k, 6.1f, salt::ARCH_SOFFIT_FINE) -
-                            0.06f * smooth01(-0.05f, 0.05f, gradientNoise(w / 30 + k, 8.2f, salt::ARCH_SOFFIT_STEPS)));
+  // the opening, its soffit a little uneven where slabs have fallen, never stepped: steps near
+  // the crown would chew the thin span into teeth
+  float soffit = a.openH * (1 + 0.05f * gradientNoise(w / 24 + k, 5.3f, salt::ARCH_SOFFIT));
   float ou = w / a.openW + 0.05f * gradientNoise(h / 18 + k, 2.6f, salt::ARCH_OPENING), oh = h / soffit;
   float opening = (std::sqrt(ou * ou + oh * oh) - 1) * std::min(a.openW, a.openH);
   // the span and its legs: the left leg the heavier, both flaring out to their feet; a
-  // squarish outline, so that the rock is thick at the shoulders and thin at the crown, which
-  // is ragged
+  // squarish outline, so that the rock is thick at the shoulders and thin at the crown
   float leg = (a.span * 0.5f - a.openW) * (w < 0 ? 1.0f : 0.6f);
-  float lintel = (a.height - a.openH) * (ARCH_CROWN + 0.35f * gradientNoise(w / 22 + k, 3.4f, salt::ARCH_LINTEL) +
-                                         0.12f * gradientNoise(w / 9 + k, 3.9f, salt::ARCH_LINTEL_FINE));
+  float lintel = (a.height - a.openH) * (ARCH_CROWN + ARCH_CROWN_WAVER * gradientNoise(w / 40 + k, 3.4f, salt::ARCH_LINTEL));
   float ew = a.openW + leg, eh = a.openH + lintel;
   float foot = 1 - clamp01(h / (0.45f * eh));
   ew *= 1 + ARCH_BUTTRESS * foot * foot;

@@ -260,6 +260,9 @@ constexpr float FIN_TALLEST = 125;  // m over the slickrock
 float finAt(const scene& s, float x, float z);
 // How far along the fins' rows (x, z) lies, m: the rows run this way, their joints across it.
 float finRowAlong(float x, float z);
+// How far across the fins' rows (x, z) lies, m: the direction the joints they stand between cut
+// the rock in.
+float finRowAcross(float x, float z);
 // Streaks of varnish down a fin's faces, as the shade block's cracks.
 float finStreaks(const scene& s, const camera& cam, float x, float z, float h);
 
@@ -280,3 +283,9 @@ struct ledgeFace {
   float crack;      // how much of a crack's key line covers the point
 };
 ledgeFace ledgeFacet(const ledge& l, const scene& s, float a, float e, float f);
+
+// ---- The clouds overhead (overhead.cpp) ----
+
+// How deep the point at (x, z), height h, lies in the shadow of the clouds overhead under the sun
+// in direction L: 0 in the light, 1 in a cloud's shadow, a short ramp across its edge.
+float cloudShadowAt(const scene& s, float x, float z, float h, const float* L);

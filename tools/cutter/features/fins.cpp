@@ -25,11 +25,17 @@ enum finDraw : int {
 constexpr float FLARE_MOST = 12;        // m: the highest a fin's foot flares
 constexpr float FLARE_WIDTH = 0.7f;     // how far out it flares, for each metre of its height
 constexpr float FIN_HUMPS = 0.12f;      // how far a fin's top rises and falls along it, of its height
-constexpr float FIN_NOTCHED = 0.4f;     // the share of blades with a notch worn into their top
+constexpr float FIN_NOTCHED = 0.2f;     // the share of blades with a notch worn into their top
 constexpr float FIN_PINNACLES = 0.05f;  // the share of blades, in rows not low, standing as pinnacles
-constexpr float FIN_GROUP_ACROSS = 260; // m: the scale of the fins' groups across the view
+constexpr float FIN_GROUP_ACROSS = 420; // m: the scale of the fins' groups across the view
 constexpr float FIN_GROUP_DEPTH = 700;  // m: and in depth
-constexpr float FIN_GROUPS_SHARE = 0.05f;  // the more, the more of the ground the groups cover
+constexpr float FIN_GROUPS_SHARE = 0.14f;  // the more, the more of the ground the groups cover
+// The rows run across the view at a slant (x and z of a unit step across them), so that the eye
+// sees the long sheer sides of row behind row, the slots between them dark
+constexpr float FIN_ROW_X = 0.82f, FIN_ROW_Z = 0.572f;
+constexpr float FIN_ROW_APART = 44;     // m from one row to the next
+constexpr float FIN_STUBBY = 0.12f;     // the share of rows that stand low and stubby
+constexpr float FIN_WHOLE = 0.2f;       // the more, the longer a row runs unbroken
 
 // How free of fins the ground at (x, z) must stay for the arches to show: 0 on the lines of
 // sight to each arch (from the wide and the upright eye) and through its opening, and around
@@ -81,7 +87,8 @@ float bladeProfile(uint32_t seed, int bk, float t, float length) {
 
 }  // namespace
 
-float finRowAlong(float x, float z) { return -0.6f * x + 0.8f * z; }
+float finRowAlong(float x, float z) { return -FIN_ROW_X * x + FIN_ROW_Z * z; }
+float finRowAcross(float x, float z) { return FIN_ROW_Z * x + FIN_ROW_X * z; }
 
 
 // The fins: walls of sandstone in rows between the joints that cut the rock, standing in groups
@@ -97,19 +104,19 @@ float finAt(const scene& s, float x, float z) {
   if (!s.fins || z < 280 || z > 5000) return 0;
   // which row, and whether (x, z) lies on its fin at all, first: most ground lies between fins
   float wob = 180 * gradientNoise(x / 1500, z / 1500, s.seed + salt::FIN_WOBBLE);
-  float across = 0.8f * x + 0.6f * z + wob, along = finRowAlong(x, z);
-  const float period = 58;
+  float across = finRowAcross(x, z) + wob, along = finRowAlong(x, z);
+  const float period = FIN_ROW_APART;
   int k = static_cast<int>(std::floor(across / period));
   float build = hash01(k, ROW_BUILD, s.seed + FIN_DRAWS);
-  float rowHalf = build < 0.3f ? 7 + 5 * hash01(k, ROW_WIDTH, s.seed + FIN_DRAWS)     // low and stubby
-                  : build < 0.9f ? 4.5f + 4 * hash01(k, ROW_WIDTH, s.seed + FIN_DRAWS)  // middling
+  float rowHalf = build < FIN_STUBBY ? 7 + 5 * hash01(k, ROW_WIDTH, s.seed + FIN_DRAWS)     // low and stubby
+                  : build < 0.9f ? 3.5f + 3 * hash01(k, ROW_WIDTH, s.seed + FIN_DRAWS)  // middling
                                   : 3.5f + 1.5f * hash01(k, ROW_WIDTH, s.seed + FIN_DRAWS);  // tall and slender
   float mid = (k + 0.3f + 0.4f * hash01(k, ROW_PLACE, s.seed + FIN_DRAWS)) * period;
   float d = std::fabs(across - mid);
   if (d >= 1.35f * rowHalf + FLARE_MOST * FLARE_WIDTH) return 0;
   // broken into runs, some rows nearly whole, others a few stubs
   float broken = gradientNoise(along / (70 + 90 * hash01(k, RUN_LENGTH, s.seed + FIN_DRAWS)), k * 1.9f, s.seed + salt::FIN_RUNS) +
-                 0.6f * hash01(k, RUN_WHOLE, s.seed + FIN_DRAWS) - 0.25f;
+                 0.6f * hash01(k, RUN_WHOLE, s.seed + FIN_DRAWS) + FIN_WHOLE;
   if (broken <= 0) return 0;
   float fieldAt = fbm(x / 1100, z / 1100, 2, s.seed + salt::FIN_FIELD);
   // the groups: long in depth and narrow across the view, so that open ground and the far
@@ -121,7 +128,7 @@ float finAt(const scene& s, float x, float z) {
   end = std::min(end, (clear - 0.3f) / 0.3f);
   if (end <= 0) return 0;
   // the blade: joints a row's own distance apart, give or take
-  float bladeLen = 20 + 80 * hash01(k, BLADE_LENGTH, s.seed + FIN_DRAWS) * hash01(k, BLADE_LENGTH_SHARE, s.seed + FIN_DRAWS) + 2 * rowHalf;
+  float bladeLen = 40 + 100 * hash01(k, BLADE_LENGTH, s.seed + FIN_DRAWS) * hash01(k, BLADE_LENGTH_SHARE, s.seed + FIN_DRAWS) + 2 * rowHalf;
   float a = along + 0.2f * bladeLen * gradientNoise(along / bladeLen, k * 1.3f, s.seed + salt::FIN_JOINT_WANDER);
   float fb = std::floor(a / bladeLen);
   int b = static_cast<int>(fb);
@@ -132,8 +139,8 @@ float finAt(const scene& s, float x, float z) {
                (1 + 0.12f * gradientNoise(along / 14, k * 2.1f, s.seed + salt::FIN_BULGES));
   // where the run breaks off, its blade narrows to a rounded end rather than stopping square
   half *= std::sqrt(clamp01(end));
-  float tallRow = build < 0.3f ? 16 + 24 * hash01(k, ROW_HEIGHT, s.seed + FIN_DRAWS)
-                  : build < 0.9f ? 34 + 42 * hash01(k, ROW_HEIGHT, s.seed + FIN_DRAWS)
+  float tallRow = build < FIN_STUBBY ? 16 + 24 * hash01(k, ROW_HEIGHT, s.seed + FIN_DRAWS)
+                  : build < 0.9f ? 44 + 40 * hash01(k, ROW_HEIGHT, s.seed + FIN_DRAWS)
                                   : 78 + (FIN_TALLEST - 78) * hash01(k, ROW_HEIGHT, s.seed + FIN_DRAWS);
   // a fin stands lower near us, at the field's and its group's edges and far off, blade by blade
   float zq = z - 0.8f * u;  // the blade's middle
@@ -144,7 +151,7 @@ float finAt(const scene& s, float x, float z) {
   // the joints between blades open wide or barely, so that runs and lone blades stand apart
   float gap = 1.0f + 0.2f * bladeLen * hash01(bk, JOINT_GAP, s.seed + FIN_DRAWS) * hash01(bk, JOINT_GAP_SHARE, s.seed + FIN_DRAWS);
   // a lone pinnacle: a short blade standing to its row's full height
-  bool pinnacle = build >= 0.3f && hash01(bk, PINNACLE, s.seed + FIN_DRAWS) < FIN_PINNACLES;
+  bool pinnacle = build >= FIN_STUBBY && hash01(bk, PINNACLE, s.seed + FIN_DRAWS) < FIN_PINNACLES;
   if (pinnacle) {
     gap = std::max(gap, 0.5f * bladeLen - 1.6f * half);
     tall = std::max(tall, 0.9f * tallRow * field);

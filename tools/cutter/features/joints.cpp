@@ -56,7 +56,7 @@ jointedRock jointsAt(const scene& s, float x, float z) {
              0.6f * acrossM * (cellPointV(c.i2, c.j2, seed) - cellPointV(c.i1, c.j1, seed));
   float toMoon = (moonX * ex + moonZ * ez) / (std::sqrt(ex * ex + ez * ez) + 1e-6f);
   // (only near: farther off a brow would print as a pale dash)
-  if (ownTop > nextTop + 1.5f && toMoon > 0.2f)
+  if (s.joints.brows && ownTop > nextTop + 1.5f && toMoon > 0.2f)
     out.moon = 0.4f * smooth01(1.15f, 1.3f, edge) * smooth01(2.5f, 2.35f, edge) * smooth01(330, 260, z);
   // a boulder on one block in five, squared off and rounded over, turned its own way; fewer
   // farther off, where they would print as dots
@@ -71,7 +71,7 @@ jointedRock jointsAt(const scene& s, float x, float z) {
       h = std::max(h, ownTop + tall * std::sqrt(1 - q * q * q));
       // its top under the moon: the cap, and its shoulder toward the moon
       float lean = (moonX * (ct * ax * r - st * az * 0.75f * r) + moonZ * (st * ax * r + ct * az * 0.75f * r)) / r;
-      out.moon = std::max(out.moon, 0.55f * smooth01(0.7f, 0.64f, q - 0.3f * lean) * smooth01(320, 240, z));
+      out.moon = std::max(out.moon, s.joints.boulderMoon * smooth01(0.7f, 0.64f, q - 0.3f * lean) * smooth01(320, 240, z));
     }
   }
   out.height = h * fade;

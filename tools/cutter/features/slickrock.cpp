@@ -14,6 +14,7 @@ constexpr float FLOOR_LEDGE = 70;       // m from one of the near slickrock's le
 constexpr float FLOOR_LEDGE_STEP = 0.35f; // how far a tread may lie below the swell's top, of its height
 constexpr float FLOOR_RISER = 5;        // m: how far a ledge's riser reaches from its foot to its lip
 constexpr float CRACKS_END = 200;       // m: the slickrock's joint cracks reach no farther
+constexpr float FLOOR_JOINTS_APART = 9; // m between the floor's joints
 // rounded walls, and thin ones between them that weather into small ledges. Never an even stair.
 // The near slickrock's beds from its foot up, m: massive cross-bedded ones that stand as
 // rounded walls, and thin ones between them that weather into small ledges. Never an even stair.
@@ -115,17 +116,16 @@ float archFloorAt(const scene& s, float x, float z) {
   // the valley's beds, at a third of their thickness: swells a few metres high, not humps
   float rock = slickrockBeds(s.seed, x, z, raw * 3) / 3;
   if (z > CRACKS_END || rock < 0.5f) return rock;
-  // near us the rock is split by joints: shallow cracks, straight between their meetings, in
-  // a loose net of blocks, some edges left whole and the rest broken here and there; each cut
-  // as a groove whose far wall turns from the light (farther off they are too fine to hold a
-  // tone, and the cutter leaves them out)
-  const float blockX = 19, blockZ = 14;  // m
-  cellPair c = nearestCells(x / blockX, z / blockZ, s.seed + salt::FLOOR_JOINTS);
-  float edge = c.edge * std::sqrt(blockX * blockZ);  // m, roughly
-  if (edge > 0.45f) return rock;
-  int lo = std::min(c.i1 * 131 + c.j1, c.i2 * 131 + c.j2), hi = std::max(c.i1 * 131 + c.j1, c.i2 * 131 + c.j2);
-  if (hash01(lo, hi, s.seed + salt::FLOOR_CRACK_PICK) > 0.6f) return rock;
-  float crack = smooth01(0.45f, 0.2f, edge) * smooth01(-0.4f, -0.1f, gradientNoise(x / 45, z / 45, s.seed + salt::FLOOR_CRACK_BREAKS)) *
+  // near us the rock is split along the joints the fins stand between: long straight cracks a
+  // few metres apart, running on across the floor in one direction, some dying out along their
+  // length; each cut as a groove whose far wall turns from the light (farther off they are too
+  // fine to hold a tone, and the cutter leaves them out)
+  float at = (finRowAcross(x, z) + 3 * gradientNoise(x / 80, z / 80, s.seed + salt::FLOOR_JOINTS)) / FLOOR_JOINTS_APART;
+  int joint = static_cast<int>(std::floor(at + 0.5f));
+  float edge = std::fabs(at - joint) * FLOOR_JOINTS_APART;  // m to the nearest joint
+  if (edge > 0.45f || hash01(joint, 1, s.seed + salt::FLOOR_CRACK_PICK) > 0.7f) return rock;
+  float crack = smooth01(0.45f, 0.2f, edge) *
+                smooth01(-0.5f, -0.2f, gradientNoise(finRowAlong(x, z) / 70, joint * 1.3f, s.seed + salt::FLOOR_CRACK_BREAKS)) *
                 smooth01(CRACKS_END, 0.5f * CRACKS_END, z) * smooth01(0.5f, 1.5f, rock);
   return rock - 0.6f * crack;
 }

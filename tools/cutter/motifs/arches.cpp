@@ -26,6 +26,7 @@ scene build(uint32_t seed) {
   s.beds = canyonBeds;
   s.pools.size = 16;
   s.pools.depth = 1.6f;
+  s.pools.scattered = false;
   s.wash.gully = true;
   s.fins = true;
   // before the great arch, a little wider than the upright set's own angle, so that the
@@ -65,4 +66,4 @@ scene build(uint32_t seed) {
 
 }  // namespace
 
-extern const motifDef archesMotif{motif::arches, build, {110, 64}};
+extern const motifDef archesMotif{motif::arches, build, {62, 56}};

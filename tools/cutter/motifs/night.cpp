@@ -30,6 +30,10 @@ scene build(uint32_t seed) {
   // and under the eye broken in blocks along its joints, so that the dark near ground
   // carries shapes: slabs, cracks, a boulder catching the moon
   s.joints.reach = 430;
+  // their brows catch no moon (pale strips along the joints would print as brackets), and the
+  // boulders' caps only a little, grey rather than chips of white
+  s.joints.brows = false;
+  s.joints.boulderMoon = 0.15f;
   // humps each of its own height, domed, their beds' faces breaking off here and there
   // into rounded shoulders: not a stack of level plates
   s.humps.vary = 0.8f;
@@ -39,15 +43,16 @@ scene build(uint32_t seed) {
   // a broad dry wash winds in from under the eye between the humps and out across the
   // floor to the far butte's foot: its sand, catching the moon, is the road of light that
   // leads the eye in
+  // (it runs on past the far butte's foot and behind it, rather than stopping there)
   s.wash.plains = {washOf({{40, 0}, {80, 6}, {130, 14}, {200, 30}, {320, 12}, {500, -35}, {800, -25}, {1300, 50},
-                      {2200, 110}, {3400, 200}, {4600, 280}, {5400, 320}}, 2.3f)};
+                      {2200, 110}, {3400, 200}, {4600, 280}, {5400, 320}, {6600, 300}, {8200, 380}}, 2.3f)};
   // narrowing toward the eye, so that it leads in from the print's foot rather than
   // spreading across it
   s.wash.plains[0].narrowNear = 300;
-  // its sand mostly in bright bars, a few patches of darker gravel between them; nearest
-  // the eye dimmer, broken into bars across dark gravel
+  // its sand in bright bars glinting like water under the moon, with long dark reaches of
+  // gravel between them; nearest the eye dimmer, broken into bars across dark gravel
   s.wash.glow = 1.3f;
-  s.wash.bars = 0.1f;
+  s.wash.bars = -0.12f;
   s.wash.nearDim = 1;
   // no bar splits it near the eye, where one, small and ringed by its banks' lines, printed
   // as a dark dart in the sand
@@ -55,8 +60,12 @@ scene build(uint32_t seed) {
   settleCanyon(s);
   standEye(s, 70);
   s.horizon = 0.52f;
-  s.ledges = {framingLedge(s, LEFT, 0.28f, 0.5f, -0.45f, -0.1f, 110, 300)};
-  s.upLedges = {framingLedge(s, LEFT, 0.1f, 0.2f, -0.6f, -0.22f, 110, 300)};
+  // the snag's ledge at the left and a lower rock at the right, at one distance, so that the
+  // pieces framing the print stand in one near plane and move together as the eye drifts
+  s.ledges = {framingLedge(s, LEFT, 0.28f, 0.5f, -0.45f, -0.1f, 110, 300),
+              framingLedge(s, RIGHT, 0.14f, 0.3f, -0.45f, -0.2f, 110, 300)};
+  s.upLedges = {framingLedge(s, LEFT, 0.1f, 0.2f, -0.6f, -0.22f, 110, 300),
+                framingLedge(s, RIGHT, 0.05f, 0.12f, -0.6f, -0.32f, 110, 300)};
   // high, so that the canyon and its moonlit wash fill the print rather than the sky
   s.upHorizon = 0.37f;
   return s;
@@ -64,4 +73,4 @@ scene build(uint32_t seed) {
 
 }  // namespace
 
-extern const motifDef nightMotif{motif::night, build, {16, 14}};
+extern const motifDef nightMotif{motif::night, build, {13, 10}};

@@ -20,9 +20,6 @@ float wander(float z, float valley) {
 scene build(uint32_t seed) {
   scene s = canyonScene(seed, 34, 440, height);
   s.beds = canyonBeds;
-  // sage flats between the washes
-  s.scrub.cover = 0.6f;
-  s.scrub.below = 88;
   // the near slickrock in ledges, its humps in their beds
   s.sculpted = true;
   s.sculpt = humpRock;
@@ -36,6 +33,12 @@ scene build(uint32_t seed) {
   s.wash.winding.sideJoins = true;
   s.wash.winding.half = 8;
   s.wash.winding.widens = 0.014f;
+  // the clouds' shadows lie across the bare floor and the mesas (no sage there, whose patches
+  // would read as a second pattern of shade): the shapes of the clouds overhead,
+  // cut into the blocks where the print's clouds stand still (none on the ledge we stand on)
+  s.cloudShadows.breadth = 300;
+  s.cloudShadows.cover = 0.45f;
+  s.cloudShadows.near = 230;
   settleCanyon(s);
   standEye(s, 45);
   s.horizon = 0.52f;
@@ -47,4 +50,4 @@ scene build(uint32_t seed) {
 
 }  // namespace
 
-extern const motifDef valleyMotif{motif::valley, build, {43, 38}};
+extern const motifDef valleyMotif{motif::valley, build, {40, 36}};
