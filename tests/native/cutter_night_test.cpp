@@ -1,5 +1,6 @@
 // The night's near slickrock: broken along its joints into blocks on a few levels, with open
-// cracks and the moon on a few tops, all clear of the wash's sand; and only where a view asks.
+// cracks and, where the view lets it, the light on a few tops, all clear of the wash's sand;
+// and only where a view asks.
 // Its humps out on the plain lit by the moon as domes.
 #include <gtest/gtest.h>
 
@@ -46,10 +47,15 @@ TEST(CutterNight, NearSlickrockBreaksIntoBlocksClearOfTheWash) {
     // stand everywhere out of the wash
     EXPECT_EQ(s.joints.outcrops, standingWithin < 0.8f * within);
     EXPECT_GT(standingWithin, within / 4);
-    // the joints open as cracks, and the light takes a few tops and brows but not the floor
+    // the joints open as cracks, and where the view lets it, the light takes a few tops and
+    // brows but not the floor (by night none: pale strips along the joints print as brackets)
     EXPECT_GT(cracked, standing / 100);
-    EXPECT_GT(moonlit, 0);
-    EXPECT_LT(moonlit, points / 8);
+    if (s.joints.brows) {
+      EXPECT_GT(moonlit, 0);
+      EXPECT_LT(moonlit, points / 8);
+    } else {
+      EXPECT_EQ(moonlit, 0);
+    }
     // beyond their reach the rock runs on whole
     EXPECT_EQ(jointsAt(s, 0, s.joints.reach + 10).height, 0);
   }
