@@ -203,7 +203,8 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     // marbling of patches over every hummock of a plateau that stands near it
     float line = s.alpine.snowline + 220 * fbm(x / 1400, z / 1400, 3, s.seed + 22);
     float formH = coarseGroundAt(s, x, z);
-    ch.snowWater = std::max(smooth01(line - 25, line + 25, formH) * smooth01(47, 41, slope + jag), shoulderSnow(s, x, z, formH, slope));
+    ch.snowWater = std::max({smooth01(line - 25, line + 25, formH) * smooth01(47, 41, slope + jag),
+                             shoulderSnow(s, x, z, formH, slope), cirqueSnow(s, x, z, slope)});
     float treeline = s.alpine.treeline + 120 * fbm(x / 600, z / 600, 3, s.seed + 4);
     ch.talus = smooth01(24, 29, slope + jag) * (1 - ch.cliff) * smooth01(treeline - 40, treeline + 60, h);
   }

@@ -238,6 +238,16 @@ float scrubCover(const scene& s, float x, float z, float slopeDeg);
 // The one flat tone the sage's bands print in, where a scene has sage (see scrubCover).
 constexpr float SAGE_TONE = 0.6f;
 
+// ---- A cirque (cirque.cpp) ----
+
+// How far a cirque's walls stand over its floor at (x, z), m (the scene's rock too fine for the
+// grid); and how much of the ground there lies under its snow: the floor's snowfield along the
+// walls' foot, the couloirs' tongues and cones, 0..1.
+float cirqueWalls(const scene& s, float x, float z);
+float cirqueSnow(const scene& s, float x, float z, float slope);
+// How far (x, z) lies on the cirque's open floor, where no fir stands: 0..1.
+float cirqueOpen(const scene& s, float x, float z);
+
 // ---- The granite face (granite.cpp) ----
 
 // The granite face: how far away its foot lies at x, and how high its crest stands over the

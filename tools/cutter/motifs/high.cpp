@@ -1,59 +1,63 @@
-// "Dawn in the High Cirque": a cirque's horseshoe wall behind a forested basin, its head the
-// highest summit, wooded knolls close by on either hand and a granite crag at the left.
+// "Dawn in the High Cirque": seen from the moraine at its lip, a cirque's bowl of walls, the
+// headwall facing the eye and its two arms falling toward it on either hand, their arêtes and
+// couloirs, the level floor under them banked with snow; firs on the moraine, a crag at the left.
 #include <cmath>
 
+#include "features/features.h"
 #include "motifs/motifs.h"
 #include "noise.h"
 
 namespace {
 
-// the cirque's wall and the basin's floor
-float cirque(uint32_t seed, float x, float z, float base) {
-  float dx = x - 200, dz = z - 9300;
-  float ring = std::sqrt(dx * dx + dz * dz);
-  float wall = std::exp(-std::pow((ring - 3200) / 1100, 2.0f)) * smooth01(-2500, 500, dz);
-  base += 1100 * wall * (0.7f + 0.5f * ridged(x / 1500, z / 1500, 4, seed + 3));
-  base -= 350 * std::exp(-std::pow(ring / 2200, 2.0f));  // the basin's floor
-  return base;
-}
+constexpr float BOWL_Z = 2900;       // m out to the middle of the bowl's floor
+constexpr float BOWL_RADIUS = 900;   // m from there to the walls' foot
+constexpr float WALL_DEPTH = 700;    // m from the walls' foot to their crest
+constexpr float HEADWALL = 1350;     // m: the headwall's crest over the floor
+constexpr float SNOWFIELD = 380;     // m: the floor's band of snow along the walls' foot
+constexpr float FLOOR = 160;         // m: the floor's height on the ground's own scale
+constexpr float LIP = 300;           // m: how high the moraine at the lip stands over the floor
+constexpr float LIP_Z = 260;         // m out to the moraine's brow in front of the eye
 
-// wooded knolls close by on either hand frame the view, their firs dark against the range
-float knolls(float x, float z, float base) {
-  auto knoll = [&](float kx, float kz, float h, float rx, float rz) {
-    float u = (x - kx) / rx, v = (z - kz) / rz;
-    return h * std::exp(-(u * u + v * v));
-  };
-  base += knoll(-420, 430, 330, 320, 230) + knoll(520, 650, 260, 300, 260);
-  return base;
+// the floor levelled under the walls, and the moraine at its lip, curving back at either hand to
+// meet the arms
+float floorAndLip(float x, float z, float base) {
+  float dx = x, dz = z - BOWL_Z;
+  float d = std::sqrt(dx * dx + dz * dz);
+  float level = smooth01(BOWL_RADIUS + WALL_DEPTH + 500, BOWL_RADIUS + WALL_DEPTH, d);
+  base = mixf(base, FLOOR + 12 * gradientNoise(x / 400, z / 400, 5), level);
+  float brow = LIP_Z + 0.00028f * x * x;
+  return base + LIP * smooth01(brow + 380, brow - 60, z) * (1 + 0.08f * gradientNoise(x / 300, 3.3f, 6));
 }
 
 scene build(uint32_t seed) {
   range r;
-  // the head's summit and the walls either side, the ranges behind
-  r.massifs = {{400, 11500, 2300, 2600}, {-3600, 9500, 1600, 2000}, {4300, 9000, 1500, 1900},
-               {-7500, 15000, 1700, 3000}, {8000, 16000, 1800, 3200}, {-1500, 20000, 1400, 4000}};
-  r.lowFrom = 600;
-  r.lowTo = 6500;
-  r.shape = cirque;
-  r.near = knolls;
+  // the range behind the headwall, its summits peering over it
+  r.massifs = {{-2600, 9000, 1500, 2200}, {3200, 10500, 1700, 2400}, {-8000, 15000, 1700, 3000},
+               {8000, 16000, 1800, 3200}, {300, 19000, 1400, 4000}};
+  r.lowFrom = 3000;
+  r.lowTo = 9000;
+  r.near = floorAndLip;
   scene s = rangeScene(seed, r);
-  // the basin's forest clothes its ridges whole up to the treeline, a few large meadows in it:
-  // left to open on every steeper rib, it would print as a patchwork of islands
-  s.alpine.forestSteep = 50;
-  s.alpine.forestGaps = -0.6f;
-  // nearer, it opens into groves with meadow between, old firs standing tall near the eye
+  s.cirque = {0, BOWL_Z, BOWL_RADIUS, WALL_DEPTH, HEADWALL, SNOWFIELD};
+  // the walls stand too steep for the grid, settled to the angle of repose, to hold
+  s.sculpt = cirqueWalls;
+  s.sculptTop = HEADWALL * 1.1f;
+  s.alpine.forestSteep = 40;
+  s.alpine.forestGaps = -0.3f;
+  // on the moraine the firs open into groves with meadow between, old firs tall near the eye
   s.alpine.groves = 160;
-  s.alpine.nearFirs = 1.8f;
-  // the big peaks' rock runs down their flanks to the forest, rather than a pale skirt of
-  // scree and meadow between them
+  s.alpine.nearFirs = 1.2f;
+  s.alpine.firForms = true;
   s.alpine.meadowRock = 3;
-  // (the treeline up on the cirque's walls, over the low knobs of its basin)
-  settleRange(s, 240, 1550, 850);
-  // the horizon a little low, so that no summit reaches the frame's top as the eye drifts
-  s.horizon = 0.65f;
-  s.upHorizon = 0.63f;
-  s.ledges = {framingLedge(s, LEFT, 0.28f, 0.5f, -0.35f, -0.06f, 260, 600)};
-  s.upLedges = {framingLedge(s, LEFT, 0.1f, 0.2f, -0.35f, -0.056f, 260, 600)};
+  // the moraine's near firs stand aside, the bowl open between them
+  s.alpine.nearMiddle = 0.15f;
+  // the eye on the moraine; snow on the walls' ledges above the floor, firs up to the lip
+  settleRange(s, 30, 330, 120);
+  s.horizon = 0.56f;
+  s.upHorizon = 0.6f;
+  s.upFocal = 2100;
+  s.ledges = {framingLedge(s, LEFT, 0.3f, 0.5f, -0.3f, -0.05f, 200, 500)};
+  s.upLedges = {framingLedge(s, LEFT, 0.12f, 0.2f, -0.35f, -0.06f, 200, 500)};
   return s;
 }
 

@@ -1,0 +1,127 @@
+// A cirque: a bowl of walls that a glacier scooped out of the range, its headwall the highest,
+// its two arms falling toward the eye, the floor level and snow-filled under them. The walls are
+// ribbed into arêtes with couloirs between them, and stepped by ledges that hold snow.
+#include <algorithm>
+#include <cmath>
+
+#include "features/features.h"
+#include "noise.h"
+
+namespace {
+
+constexpr float PI = 3.14159265f;
+constexpr float RIB_STEP = 0.2f;      // radians round the bowl from one arête to the next
+constexpr float GULLY_CUT = 420;      // m: how far a couloir cuts back into the wall at its foot
+constexpr float NOTCH = 0.14f;        // share of the crest's height lost where a couloir tops out
+constexpr float NOTCHED_SHARE = 0.4f; // share of the couloirs that top out in a notch
+constexpr float RIGHT_ARM_LOWER = 0.3f;  // how much lower the right arm's crest stands than the left's
+constexpr float ARMS_LOW = 0.42f;     // the arms' crest at their near ends, against the headwall's
+constexpr float OPEN_FROM = 2.25f, OPEN_TO = 2.7f;  // radians from the headwall: the bowl's open mouth
+constexpr float STEEPEN = 1.9f;       // the wall's profile, t to this power: steepest at its crest
+constexpr float BENCHES = 2.5f;       // ledges across the wall from foot to crest
+constexpr float BENCH_FLAT = 0.75f;   // how level a ledge lies (1: dead level)
+constexpr float CONE_REACH = 260;    // m: how far a couloir's cone of snow fans out over the floor
+constexpr float OPEN_MARGIN = 250;    // m in front of the floor's snowfield over which no fir stands
+constexpr float LEDGE_SNOW = -0.9f;   // the ledges hold snow where the wall's rise slows past this
+constexpr float SNOWY_COULOIRS = 0.8f;   // share of the couloirs holding a tongue of snow
+constexpr float BACK_FALL = 1600;     // m behind the crest over which its back slope falls away
+// the salts of the cirque's draws
+constexpr uint32_t RIB_WANDER_SALT = 111, CREST_SALT = 112, SNOW_EDGE_SALT = 113,
+                   COULOIR_SALT = 114, LEDGE_SALT = 115;
+
+struct wallPlace {
+  float theta = 0;  // radians round the bowl, 0 at the headwall, growing to the right
+  float d = 0;      // m from the bowl's middle
+  float rib = 0;    // 1 on an arête, 0 down a couloir's middle
+  float t = 0;      // 0 at the wall's foot, 1 at its crest
+  float open = 0;   // 1 where the wall stands, 0 in the bowl's open mouth
+  float foot = 0;   // m from the bowl's middle to the wall's foot here
+  int gullyIndex = 0;    // which couloir of the bowl's this is
+  bool notched = false;  // the couloir here tops out in a notch of the crest
+};
+
+wallPlace placeOnWall(const scene& s, float x, float z) {
+  const cirqueParts& c = s.cirque;
+  wallPlace p;
+  float dx = x - c.x, dz = z - c.z;
+  p.theta = std::atan2(dx, dz);
+  p.d = std::sqrt(dx * dx + dz * dz);
+  float phase = p.theta / RIB_STEP + 0.35f * gradientNoise(p.theta * 2.2f, 0.5f, s.seed + RIB_WANDER_SALT);
+  float f = phase - std::floor(phase);
+  p.rib = std::fabs(2 * f - 1);  // a triangle wave: sharp arêtes, V couloirs
+  float gully = (1 - p.rib) * (1 - p.rib) * (1 - p.rib);
+  p.gullyIndex = static_cast<int>(std::floor(phase));
+  p.notched = hash01(p.gullyIndex, 3, s.seed + CREST_SALT) < NOTCHED_SHARE;
+  p.foot = c.radius + GULLY_CUT * gully;
+  float crest = c.radius + c.depth;
+  p.t = clamp01((p.d - p.foot) / (crest - p.foot));
+  p.open = smooth01(OPEN_TO, OPEN_FROM, std::fabs(p.theta));
+  return p;
+}
+
+// Where on its ledges' rhythm the wall at p stands: its rise slows most where the cosine of this
+// is -1.
+float benchPhase(const wallPlace& p) { return 2 * PI * BENCHES * p.t + 1.3f * p.theta; }
+
+// The crest's height over the floor at theta: highest at the headwall, falling along the arms,
+// towers and notches along it.
+float crestAt(const scene& s, const wallPlace& p) {
+  float c = std::cos(0.5f * p.theta);
+  float along = ARMS_LOW + (1 - ARMS_LOW) * c * c;
+  // towers and horns along the crest, sharp-topped
+  float towers = 0.88f + 0.22f * ridged(p.theta * 3.2f, 1.7f, 3, s.seed + CREST_SALT);
+  // the arm on the sun's side of dawn stands lower, so that the low sun reaches the headwall
+  float sunward = 1 - RIGHT_ARM_LOWER * smooth01(0.4f, 1.8f, p.theta);
+  float gully = std::pow(1 - p.rib, 6.0f);
+  return s.cirque.top * along * towers * sunward * (1 - (p.notched ? NOTCH * gully : 0));
+}
+
+}  // namespace
+
+float cirqueWalls(const scene& s, float x, float z) {
+  const cirqueParts& c = s.cirque;
+  if (c.top <= 0) return 0;
+  wallPlace p = placeOnWall(s, x, z);
+  if (p.open <= 0 || p.d < c.radius) return 0;
+  // ledges: the wall's rise slowed to nearly level in a few bands, tilted round the bowl
+  float tb = p.t + BENCH_FLAT * std::sin(benchPhase(p)) / (2 * PI * BENCHES);
+  float rise = std::pow(clamp01(tb), STEEPEN);
+  float behind = p.d - (c.radius + c.depth);
+  if (behind > 0) rise = 1 - 0.55f * std::pow(smooth01(0, BACK_FALL, behind), 0.8f);
+  return crestAt(s, p) * rise * p.open;
+}
+
+float cirqueSnow(const scene& s, float x, float z, float slope) {
+  const cirqueParts& c = s.cirque;
+  if (c.top <= 0) return 0;
+  wallPlace p = placeOnWall(s, x, z);
+  float wander = 60 * fbm(x / 300, z / 300, 2, s.seed + SNOW_EDGE_SALT);
+  // the snowfield on the floor, banked against the headwall and the arms' feet: its near edge a
+  // clean curve a little way in front of the walls
+  float floorEdge = c.radius - c.snowfield + wander;
+  float field = smooth01(floorEdge - 20, floorEdge + 20, p.d) * smooth01(36, 28, slope) * smooth01(0.2f, 0, p.t);
+  // the couloirs: in some, a tongue of snow down the middle, narrowing toward its top, reaching
+  // its own way up, fanning into a cone at its foot
+  float draw = hash01(p.gullyIndex, 5, s.seed + COULOIR_SALT);
+  float reach = 0.5f + 0.45f * hash01(p.gullyIndex, 6, s.seed + COULOIR_SALT);
+  float width = (0.12f + 0.2f * draw) + 0.3f * smooth01(0.45f, 0, p.t);
+  float cone = p.foot - CONE_REACH * (1 - p.rib / (width + 0.04f));
+  float couloir = smooth01(width + 0.04f, width - 0.04f, p.rib) * smooth01(reach, reach - 0.08f, p.t) *
+                  smooth01(cone - 10, cone + 10, p.d) * (draw < SNOWY_COULOIRS ? 1 : 0);
+  // the ledges: where the wall's rise slows to nearly level, a band of snow, broken where the
+  // ledge runs out
+  float runs = smooth01(-0.05f, 0.1f, gradientNoise(p.theta * 4, p.t * 3, s.seed + LEDGE_SALT));
+  float ledge = smooth01(LEDGE_SNOW + 0.06f, LEDGE_SNOW, std::cos(benchPhase(p))) * runs *
+                smooth01(0.12f, 0.2f, p.t) * smooth01(0.97f, 0.9f, p.t);
+  return std::max({field, couloir, ledge}) * p.open;
+}
+
+float cirqueOpen(const scene& s, float x, float z) {
+  const cirqueParts& c = s.cirque;
+  if (c.top <= 0) return 0;
+  wallPlace p = placeOnWall(s, x, z);
+  // the floor lies open from a little inside its snowfield to the walls: avalanches and the
+  // snow's late melt keep the firs to the bowl's mouth
+  float edge = c.radius - c.snowfield - OPEN_MARGIN;
+  return smooth01(edge - 60, edge + 60, p.d) * p.open;
+}
