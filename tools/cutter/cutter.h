@@ -100,6 +100,9 @@ struct alpineParts {
 // height over the ground (0 for none).
 struct graniteFace {
   float x = 0, z = 0, half = 0, top = 0;
+  // the noon sun's shadows are worked out too: high as it stands, the face's ribs throw them
+  // across the bays beside them
+  bool noonShadows = false;
 };
 
 // A cirque's bowl of walls (see features/cirque.cpp): the middle of its floor, the floor's

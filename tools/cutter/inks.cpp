@@ -148,7 +148,7 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     // the low sun of dawn and dusk throws the shadows of ridges, walls and buttes (none for a
     // light the view is never printed under)
     bool printed = s.onlyLight < 0 || s.onlyLight == i;
-    ch.cast[i] = i != 1 && printed && ch.lit[i] > SHADE_BELOW - 0.05f && !wet ? castShadow(s, x, z, h, L, foot) : -CAST_FAR;
+    ch.cast[i] = (i != 1 || s.face.noonShadows) && printed && ch.lit[i] > SHADE_BELOW - 0.05f && !wet ? castShadow(s, x, z, h, L, foot) : -CAST_FAR;
     ch.shade[i] = 0;
   }
   ch.toned = !wet;
@@ -203,8 +203,7 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     // marbling of patches over every hummock of a plateau that stands near it
     float line = s.alpine.snowline + 220 * fbm(x / 1400, z / 1400, 3, s.seed + 22);
     float formH = coarseGroundAt(s, x, z);
-    ch.snowWater = std::max({smooth01(line - 25, line + 25, formH) * smooth01(47, 41, slope + jag),
-                             shoulderSnow(s, x, z, formH, slope), cirqueSnow(s, x, z, slope)});
+    ch.snowWater = std::max(smooth01(line - 25, line + 25, formH) * smooth01(47, 41, slope + jag), cirqueSnow(s, x, z, slope));
     float treeline = s.alpine.treeline + 120 * fbm(x / 600, z / 600, 3, s.seed + 4);
     ch.talus = smooth01(24, 29, slope + jag) * (1 - ch.cliff) * smooth01(treeline - 40, treeline + 60, h);
   }
@@ -328,14 +327,16 @@ void cutShadeTones(shadeFields& f, int W, int rows, int simplify, int minArea, s
     simplifyField(f.lit[i], f.z, W, rows, simplify);
     fillSmallIslands(f.lit[i], SHADE_BELOW, f.z, f.toned, W, rows, minArea);
     fillSmallIslands(f.lit[i], HALF_BELOW, f.z, f.toned, W, rows, minArea);
-    if (i != 1) fillSmallIslands(f.cast[i], 0, f.z, f.toned, W, rows, minArea);
+    // (the noon sun's shadows are worked out only where a scene asks for them; elsewhere its
+    // field lies at -CAST_FAR and changes nothing)
+    fillSmallIslands(f.cast[i], 0, f.z, f.toned, W, rows, minArea);
     for (int y = 0; y < rows; y++)
       for (int x = 0; x < W; x++) {
         size_t k = static_cast<size_t>(y) * W + x;
         if (!f.toned[k]) continue;
         float lit = f.lit[i][k], perPixel = changePerPixel(f.lit[i], f.z, W, rows, x, y);
         float tone = HALF_TONE * below(lit, HALF_BELOW, perPixel) + (1 - HALF_TONE) * below(lit, SHADE_BELOW, perPixel);
-        if (i != 1) {
+        {
           float cast = f.cast[i][k];
           if (cast > -CAST_FAR) tone = std::max(tone, 1 - below(cast, 0, changePerPixel(f.cast[i], f.z, W, rows, x, y)));
         }

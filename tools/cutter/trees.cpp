@@ -279,7 +279,9 @@ framingTree shapeFirs(float H, float dir, uint32_t seed) {
       float spread = h * 0.2f * std::pow(1 - v, 0.9f) + h * 0.012f;
       // along the trunk as it grew, the last tier at its tip
       float tx = x0 + (x - x0) * v, ty = y * v;
-      float gap = (1 - v) * h * 0.8f / tiers;  // the tier's own depth: thin, so that gaps show
+      // the tier's own depth: thin on the old fir, so that gaps show; the young one beside it
+      // stands dense, its tiers overlapping, never a pole hung with discs
+      float gap = (1 - v) * h * (tree == 0 ? 0.8f : 1.5f) / tiers;
       for (int hand = -1; hand <= 1; hand += 2) {
         float grown = hash01(k, hand + tree * 5, seed + 50);
         float reach = spread * (grown < 0.15f ? 0.5f : 0.75f + 0.5f * grown);

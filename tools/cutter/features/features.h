@@ -257,10 +257,9 @@ float faceCrest(const scene& s, float x);
 // How far the granite monolith stands above the ground at (x, z), m.
 float monolith(const scene& s, float x, float z);
 // The granite face's joints (in shade) and the streaks seeping water leaves down it (in the half
-// tone), as the shade block's cracks; the snowfield on the shoulder under it, as the snow block.
+// tone), as the shade block's cracks.
 float graniteJoints(const scene& s, const camera& cam, float x, float z, float h);
 float faceStreaks(const scene& s, float x, float z, float h);
-float shoulderSnow(const scene& s, float x, float z, float formH, float slope);
 
 // ---- The fins among the arches (fins.cpp) ----
 

@@ -12,18 +12,20 @@ namespace {
 // noise: points across the wall (in half widths from its middle), each with how far its foot
 // lies behind the prow (in half widths) and how high its crest stands (a share of its height).
 // Straight walls between the points, so that each buttress and bay is one flat plane that
-// takes the noon light in one tone: the buttresses facing left of the eye lit, the walls that
-// turn right in half tone or shade, of irregular widths. The crest rises to a dome above the
+// takes the noon light in one tone: the face is ribbed, each rib's broad flank coming forward
+// from its bay to its prow, turned left to the sun and lit, then falling sheer back into the next
+// bay, turned away in shade; the sun, high at the left, throws each rib's shadow across the foot
+// of the bay beside it. Of irregular widths. The crest rises to a dome above the
 // prow, steps down over a shoulder and a notch at the left, and is broken by a gully at the
 // right.
 struct facePoint {
   float u, back, crest;
 };
 constexpr facePoint FACE_PLAN[] = {
-    {-1.3f, 0.56f, 0.22f}, {-1.0f, 0.37f, 0.5f},   {-0.79f, 0.295f, 0.66f}, {-0.6f, 0.37f, 0.74f},
-    {-0.47f, 0.33f, 0.68f}, {-0.42f, 0.295f, 0.8f}, {-0.13f, 0.0f, 0.95f},   {0.08f, 0.063f, 0.98f},
-    {0.3f, 0.22f, 0.95f},   {0.37f, 0.25f, 0.9f},   {0.45f, 0.22f, 0.78f},   {0.53f, 0.2f, 0.84f},
-    {0.76f, 0.43f, 0.76f},  {1.0f, 0.47f, 0.55f},   {1.3f, 0.7f, 0.2f}};
+    {-1.3f, 0.62f, 0.22f}, {-1.05f, 0.55f, 0.48f}, {-0.82f, 0.36f, 0.6f}, {-0.76f, 0.56f, 0.64f},
+    {-0.52f, 0.34f, 0.74f}, {-0.46f, 0.5f, 0.78f}, {-0.2f, 0.12f, 0.9f},  {-0.14f, 0.3f, 0.93f},
+    {0.1f, 0.0f, 0.98f},    {0.16f, 0.2f, 0.96f},  {0.42f, 0.08f, 0.9f},  {0.48f, 0.3f, 0.84f},
+    {0.74f, 0.22f, 0.74f},  {0.8f, 0.42f, 0.66f},  {1.0f, 0.4f, 0.55f},   {1.3f, 0.7f, 0.2f}};
 constexpr int FACE_POINTS = sizeof(FACE_PLAN) / sizeof(FACE_PLAN[0]);
 
 // The segment of the plan that u lies in, and how far along it.
@@ -129,14 +131,3 @@ float faceStreaks(const scene& s, float x, float z, float h) {
   }
   return HALF_TONE * smooth01(0.4f, 0.6f, stain);
 }
-
-// The snowfield lying on the shoulder under the granite face, which its walls keep in shade
-// through the spring: its lower edge follows the ground's contours, clean and a little wavy.
-float shoulderSnow(const scene& s, float x, float z, float formH, float slope) {
-  if (s.face.top <= 0) return 0;
-  float u = (x - s.face.x) / s.face.half, before = faceFront(s, x) - z;
-  if (std::fabs(u) > 1.2f || before < 0 || before > 3200) return 0;
-  float line = s.eyeH + 690 + 90 * fbm(x / 700, z / 700, 2, s.seed + 55) + 250 * smooth01(0.7f, 1.2f, std::fabs(u));
-  return smooth01(line - 15, line + 15, formH) * smooth01(36, 30, slope);
-}
-

@@ -17,6 +17,7 @@ scene build(uint32_t seed) {
   s.face.z = 6400;
   s.face.half = 1900;
   s.face.top = 1250;
+  s.face.noonShadows = true;
   // the forest below the face opens into meadow in groves, old firs standing tall near the eye
   s.alpine.groves = 160;
   s.alpine.nearFirs = 2.8f;
