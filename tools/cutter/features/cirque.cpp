@@ -10,8 +10,9 @@
 namespace {
 
 constexpr float PI = 3.14159265f;
-constexpr float RIB_STEP = 0.2f;      // radians round the bowl from one arête to the next
-constexpr float GULLY_CUT = 420;      // m: how far a couloir cuts back into the wall at its foot
+constexpr float RIB_STEP = 0.24f;     // radians round the bowl from one arête to the next
+constexpr float RIB_WANDER = 0.6f;    // how far the arêtes wander from even steps, in steps
+constexpr float GULLY_CUT = 0.58f;    // how far a couloir cuts back into the wall at its foot, in the bowl's radii
 constexpr float NOTCH = 0.14f;        // share of the crest's height lost where a couloir tops out
 constexpr float NOTCHED_SHARE = 0.4f; // share of the couloirs that top out in a notch
 constexpr float RIGHT_ARM_LOWER = 0.3f;  // how much lower the right arm's crest stands than the left's
@@ -20,11 +21,11 @@ constexpr float OPEN_FROM = 2.25f, OPEN_TO = 2.7f;  // radians from the headwall
 constexpr float STEEPEN = 1.9f;       // the wall's profile, t to this power: steepest at its crest
 constexpr float BENCHES = 2.5f;       // ledges across the wall from foot to crest
 constexpr float BENCH_FLAT = 0.75f;   // how level a ledge lies (1: dead level)
-constexpr float CONE_REACH = 260;    // m: how far a couloir's cone of snow fans out over the floor
-constexpr float OPEN_MARGIN = 250;    // m in front of the floor's snowfield over which no fir stands
+constexpr float CONE_REACH = 0.29f;  // how far a couloir's cone of snow fans out over the floor, in radii
+constexpr float OPEN_MARGIN = 0.28f;  // how far in front of the floor's snowfield no fir stands, in radii
 constexpr float LEDGE_SNOW = -0.9f;   // the ledges hold snow where the wall's rise slows past this
 constexpr float SNOWY_COULOIRS = 0.8f;   // share of the couloirs holding a tongue of snow
-constexpr float BACK_FALL = 1600;     // m behind the crest over which its back slope falls away
+constexpr float BACK_FALL = 1.8f;     // how far behind the crest its back slope falls away, in radii
 // the salts of the cirque's draws
 constexpr uint32_t RIB_WANDER_SALT = 111, CREST_SALT = 112, SNOW_EDGE_SALT = 113,
                    COULOIR_SALT = 114, LEDGE_SALT = 115;
@@ -46,13 +47,13 @@ wallPlace placeOnWall(const scene& s, float x, float z) {
   float dx = x - c.x, dz = z - c.z;
   p.theta = std::atan2(dx, dz);
   p.d = std::sqrt(dx * dx + dz * dz);
-  float phase = p.theta / RIB_STEP + 0.35f * gradientNoise(p.theta * 2.2f, 0.5f, s.seed + RIB_WANDER_SALT);
+  float phase = p.theta / RIB_STEP + RIB_WANDER * gradientNoise(p.theta * 2.2f, 0.5f, s.seed + RIB_WANDER_SALT);
   float f = phase - std::floor(phase);
   p.rib = std::fabs(2 * f - 1);  // a triangle wave: sharp arêtes, V couloirs
   float gully = (1 - p.rib) * (1 - p.rib) * (1 - p.rib);
   p.gullyIndex = static_cast<int>(std::floor(phase));
   p.notched = hash01(p.gullyIndex, 3, s.seed + CREST_SALT) < NOTCHED_SHARE;
-  p.foot = c.radius + GULLY_CUT * gully;
+  p.foot = c.radius * (1 + GULLY_CUT * gully);
   float crest = c.radius + c.depth;
   p.t = clamp01((p.d - p.foot) / (crest - p.foot));
   p.open = smooth01(OPEN_TO, OPEN_FROM, std::fabs(p.theta));
@@ -87,7 +88,7 @@ float cirqueWalls(const scene& s, float x, float z) {
   float tb = p.t + BENCH_FLAT * std::sin(benchPhase(p)) / (2 * PI * BENCHES);
   float rise = std::pow(clamp01(tb), STEEPEN);
   float behind = p.d - (c.radius + c.depth);
-  if (behind > 0) rise = 1 - 0.55f * std::pow(smooth01(0, BACK_FALL, behind), 0.8f);
+  if (behind > 0) rise = 1 - 0.55f * std::pow(smooth01(0, BACK_FALL * c.radius, behind), 0.8f);
   return crestAt(s, p) * rise * p.open;
 }
 
@@ -95,7 +96,7 @@ float cirqueSnow(const scene& s, float x, float z, float slope) {
   const cirqueParts& c = s.cirque;
   if (c.top <= 0) return 0;
   wallPlace p = placeOnWall(s, x, z);
-  float wander = 60 * fbm(x / 300, z / 300, 2, s.seed + SNOW_EDGE_SALT);
+  float wander = 0.07f * c.radius * fbm(x / 300, z / 300, 2, s.seed + SNOW_EDGE_SALT);
   // the snowfield on the floor, banked against the headwall and the arms' feet: its near edge a
   // clean curve a little way in front of the walls
   float floorEdge = c.radius - c.snowfield + wander;
@@ -104,14 +105,19 @@ float cirqueSnow(const scene& s, float x, float z, float slope) {
   // its own way up, fanning into a cone at its foot
   float draw = hash01(p.gullyIndex, 5, s.seed + COULOIR_SALT);
   float reach = 0.5f + 0.45f * hash01(p.gullyIndex, 6, s.seed + COULOIR_SALT);
-  float width = (0.12f + 0.2f * draw) + 0.3f * smooth01(0.45f, 0, p.t);
-  float cone = p.foot - CONE_REACH * (1 - p.rib / (width + 0.04f));
+  // (its edges ragged where the rock breaks through, wider toward its foot, a thread near its top)
+  float ragged = 0.04f * gradientNoise(p.t * 9, p.gullyIndex * 1.7f, s.seed + COULOIR_SALT);
+  float width = (0.15f + 0.12f * draw) * (0.35f + 0.65f * std::pow(clamp01(1 - p.t / reach), 0.6f)) +
+                0.25f * smooth01(0.4f, 0, p.t) + ragged;
+  float cone = p.foot - CONE_REACH * c.radius * (1 - p.rib / (width + 0.04f));
   float couloir = smooth01(width + 0.04f, width - 0.04f, p.rib) * smooth01(reach, reach - 0.08f, p.t) *
                   smooth01(cone - 10, cone + 10, p.d) * (draw < SNOWY_COULOIRS ? 1 : 0);
   // the ledges: where the wall's rise slows to nearly level, a band of snow, broken where the
   // ledge runs out
-  float runs = smooth01(-0.05f, 0.1f, gradientNoise(p.theta * 4, p.t * 3, s.seed + LEDGE_SALT));
+  float runs = smooth01(0.12f, 0.25f, gradientNoise(p.theta * 4, p.t * 3, s.seed + LEDGE_SALT));
+  // out on the arêtes' faces, ending where a couloir cuts them
   float ledge = smooth01(LEDGE_SNOW + 0.06f, LEDGE_SNOW, std::cos(benchPhase(p))) * runs *
+                smooth01(width + 0.1f, width + 0.2f, p.rib) *
                 smooth01(0.12f, 0.2f, p.t) * smooth01(0.97f, 0.9f, p.t);
   return std::max({field, couloir, ledge}) * p.open;
 }
@@ -122,6 +128,6 @@ float cirqueOpen(const scene& s, float x, float z) {
   wallPlace p = placeOnWall(s, x, z);
   // the floor lies open from a little inside its snowfield to the walls: avalanches and the
   // snow's late melt keep the firs to the bowl's mouth
-  float edge = c.radius - c.snowfield - OPEN_MARGIN;
+  float edge = c.radius * (1 - OPEN_MARGIN) - c.snowfield;
   return smooth01(edge - 60, edge + 60, p.d) * p.open;
 }

@@ -9,24 +9,24 @@
 
 namespace {
 
-constexpr float BOWL_Z = 2900;       // m out to the middle of the bowl's floor
-constexpr float BOWL_RADIUS = 900;   // m from there to the walls' foot
-constexpr float WALL_DEPTH = 700;    // m from the walls' foot to their crest
-constexpr float HEADWALL = 1350;     // m: the headwall's crest over the floor
-constexpr float SNOWFIELD = 380;     // m: the floor's band of snow along the walls' foot
+constexpr float BOWL_Z = 1650;       // m out to the middle of the bowl's floor
+constexpr float BOWL_RADIUS = 520;   // m from there to the walls' foot
+constexpr float WALL_DEPTH = 420;    // m from the walls' foot to their crest
+constexpr float HEADWALL = 820;      // m: the headwall's crest over the floor
+constexpr float SNOWFIELD = 220;     // m: the floor's band of snow along the walls' foot
 constexpr float FLOOR = 160;         // m: the floor's height on the ground's own scale
-constexpr float LIP = 300;           // m: how high the moraine at the lip stands over the floor
-constexpr float LIP_Z = 260;         // m out to the moraine's brow in front of the eye
+constexpr float LIP = 190;           // m: how high the moraine at the lip stands over the floor
+constexpr float LIP_Z = 220;         // m out to the moraine's brow in front of the eye
 
 // the floor levelled under the walls, and the moraine at its lip, curving back at either hand to
 // meet the arms
 float floorAndLip(float x, float z, float base) {
   float dx = x, dz = z - BOWL_Z;
   float d = std::sqrt(dx * dx + dz * dz);
-  float level = smooth01(BOWL_RADIUS + WALL_DEPTH + 500, BOWL_RADIUS + WALL_DEPTH, d);
+  float level = smooth01(BOWL_RADIUS + WALL_DEPTH + 300, BOWL_RADIUS + WALL_DEPTH, d);
   base = mixf(base, FLOOR + 12 * gradientNoise(x / 400, z / 400, 5), level);
-  float brow = LIP_Z + 0.00028f * x * x;
-  return base + LIP * smooth01(brow + 380, brow - 60, z) * (1 + 0.08f * gradientNoise(x / 300, 3.3f, 6));
+  float brow = LIP_Z + 0.0005f * x * x;
+  return base + LIP * smooth01(brow + 240, brow - 40, z) * (1 + 0.08f * gradientNoise(x / 300, 3.3f, 6));
 }
 
 scene build(uint32_t seed) {
@@ -56,8 +56,8 @@ scene build(uint32_t seed) {
   s.horizon = 0.56f;
   s.upHorizon = 0.6f;
   s.upFocal = 2100;
-  s.ledges = {framingLedge(s, LEFT, 0.3f, 0.5f, -0.3f, -0.05f, 200, 500)};
-  s.upLedges = {framingLedge(s, LEFT, 0.12f, 0.2f, -0.35f, -0.06f, 200, 500)};
+  s.ledges = {framingLedge(s, LEFT, 0.3f, 0.5f, -0.3f, -0.05f, 200, 330)};
+  s.upLedges = {framingLedge(s, LEFT, 0.12f, 0.2f, -0.35f, -0.06f, 200, 330)};
   return s;
 }
 
