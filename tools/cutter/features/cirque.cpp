@@ -6,6 +6,7 @@
 
 #include "features/features.h"
 #include "noise.h"
+#include "salts.h"
 
 namespace {
 
@@ -26,9 +27,6 @@ constexpr float OPEN_MARGIN = 0.28f;  // how far in front of the floor's snowfie
 constexpr float LEDGE_SNOW = -0.9f;   // the ledges hold snow where the wall's rise slows past this
 constexpr float SNOWY_COULOIRS = 0.8f;   // share of the couloirs holding a tongue of snow
 constexpr float BACK_FALL = 1.8f;     // how far behind the crest its back slope falls away, in radii
-// the salts of the cirque's draws
-constexpr uint32_t RIB_WANDER_SALT = 111, CREST_SALT = 112, SNOW_EDGE_SALT = 113,
-                   COULOIR_SALT = 114, LEDGE_SALT = 115;
 
 struct wallPlace {
   float theta = 0;  // radians round the bowl, 0 at the headwall, growing to the right
@@ -47,12 +45,12 @@ wallPlace placeOnWall(const scene& s, float x, float z) {
   float dx = x - c.x, dz = z - c.z;
   p.theta = std::atan2(dx, dz);
   p.d = std::sqrt(dx * dx + dz * dz);
-  float phase = p.theta / RIB_STEP + RIB_WANDER * gradientNoise(p.theta * 2.2f, 0.5f, s.seed + RIB_WANDER_SALT);
+  float phase = p.theta / RIB_STEP + RIB_WANDER * gradientNoise(p.theta * 2.2f, 0.5f, s.seed + salt::CIRQUE_RIBS);
   float f = phase - std::floor(phase);
   p.rib = std::fabs(2 * f - 1);  // a triangle wave: sharp arêtes, V couloirs
   float gully = (1 - p.rib) * (1 - p.rib) * (1 - p.rib);
   p.gullyIndex = static_cast<int>(std::floor(phase));
-  p.notched = hash01(p.gullyIndex, 3, s.seed + CREST_SALT) < NOTCHED_SHARE;
+  p.notched = hash01(p.gullyIndex, 3, s.seed + salt::CIRQUE_CREST) < NOTCHED_SHARE;
   p.foot = c.radius * (1 + GULLY_CUT * gully);
   float crest = c.radius + c.depth;
   p.t = clamp01((p.d - p.foot) / (crest - p.foot));
@@ -70,7 +68,7 @@ float crestAt(const scene& s, const wallPlace& p) {
   float c = std::cos(0.5f * p.theta);
   float along = ARMS_LOW + (1 - ARMS_LOW) * c * c;
   // towers and horns along the crest, sharp-topped
-  float towers = 0.88f + 0.22f * ridged(p.theta * 3.2f, 1.7f, 3, s.seed + CREST_SALT);
+  float towers = 0.88f + 0.22f * ridged(p.theta * 3.2f, 1.7f, 3, s.seed + salt::CIRQUE_CREST);
   // the arm on the sun's side of dawn stands lower, so that the low sun reaches the headwall
   float sunward = 1 - RIGHT_ARM_LOWER * smooth01(0.4f, 1.8f, p.theta);
   float gully = std::pow(1 - p.rib, 6.0f);
@@ -96,17 +94,17 @@ float cirqueSnow(const scene& s, float x, float z, float slope) {
   const cirqueParts& c = s.cirque;
   if (c.top <= 0) return 0;
   wallPlace p = placeOnWall(s, x, z);
-  float wander = 0.07f * c.radius * fbm(x / 300, z / 300, 2, s.seed + SNOW_EDGE_SALT);
+  float wander = 0.07f * c.radius * fbm(x / 300, z / 300, 2, s.seed + salt::CIRQUE_SNOW_EDGE);
   // the snowfield on the floor, banked against the headwall and the arms' feet: its near edge a
   // clean curve a little way in front of the walls
   float floorEdge = c.radius - c.snowfield + wander;
   float field = smooth01(floorEdge - 20, floorEdge + 20, p.d) * smooth01(36, 28, slope) * smooth01(0.2f, 0, p.t);
   // the couloirs: in some, a tongue of snow down the middle, narrowing toward its top, reaching
   // its own way up, fanning into a cone at its foot
-  float draw = hash01(p.gullyIndex, 5, s.seed + COULOIR_SALT);
-  float reach = 0.5f + 0.45f * hash01(p.gullyIndex, 6, s.seed + COULOIR_SALT);
+  float draw = hash01(p.gullyIndex, 5, s.seed + salt::CIRQUE_COULOIRS);
+  float reach = 0.5f + 0.45f * hash01(p.gullyIndex, 6, s.seed + salt::CIRQUE_COULOIRS);
   // (its edges ragged where the rock breaks through, wider toward its foot, a thread near its top)
-  float ragged = 0.04f * gradientNoise(p.t * 9, p.gullyIndex * 1.7f, s.seed + COULOIR_SALT);
+  float ragged = 0.04f * gradientNoise(p.t * 9, p.gullyIndex * 1.7f, s.seed + salt::CIRQUE_COULOIRS);
   float width = (0.15f + 0.12f * draw) * (0.35f + 0.65f * std::pow(clamp01(1 - p.t / reach), 0.6f)) +
                 0.25f * smooth01(0.4f, 0, p.t) + ragged;
   float cone = p.foot - CONE_REACH * c.radius * (1 - p.rib / (width + 0.04f));
@@ -114,7 +112,7 @@ float cirqueSnow(const scene& s, float x, float z, float slope) {
                   smooth01(cone - 10, cone + 10, p.d) * (draw < SNOWY_COULOIRS ? 1 : 0);
   // the ledges: where the wall's rise slows to nearly level, a band of snow, broken where the
   // ledge runs out
-  float runs = smooth01(0.12f, 0.25f, gradientNoise(p.theta * 4, p.t * 3, s.seed + LEDGE_SALT));
+  float runs = smooth01(0.12f, 0.25f, gradientNoise(p.theta * 4, p.t * 3, s.seed + salt::CIRQUE_LEDGES));
   // out on the arêtes' faces, ending where a couloir cuts them
   float ledge = smooth01(LEDGE_SNOW + 0.06f, LEDGE_SNOW, std::cos(benchPhase(p))) * runs *
                 smooth01(width + 0.1f, width + 0.2f, p.rib) *

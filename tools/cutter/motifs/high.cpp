@@ -6,6 +6,7 @@
 #include "features/features.h"
 #include "motifs/motifs.h"
 #include "noise.h"
+#include "salts.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ float floorAndLip(float x, float z, float base) {
   float dx = x, dz = z - BOWL_Z;
   float d = std::sqrt(dx * dx + dz * dz);
   float level = smooth01(BOWL_RADIUS + WALL_DEPTH + 300, BOWL_RADIUS + WALL_DEPTH, d);
-  base = mixf(base, FLOOR + 12 * gradientNoise(x / 400, z / 400, 5), level);
+  base = mixf(base, FLOOR + 12 * gradientNoise(x / 400, z / 400, salt::CIRQUE_FLOOR), level);
   float brow = LIP_Z + 0.0005f * x * x;
-  return base + LIP * smooth01(brow + 240, brow - 40, z) * (1 + 0.08f * gradientNoise(x / 300, 3.3f, 6));
+  return base + LIP * smooth01(brow + 240, brow - 40, z) * (1 + 0.08f * gradientNoise(x / 300, 3.3f, salt::MORAINE_BROW));
 }
 
 scene build(uint32_t seed) {
