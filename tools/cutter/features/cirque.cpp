@@ -26,7 +26,7 @@ constexpr float CONE_REACH = 0.29f;  // how far a couloir's cone of snow fans ou
 constexpr float OPEN_MARGIN = 0.28f;  // how far in front of the floor's snowfield no fir stands, in radii
 constexpr float LEDGE_SNOW = -0.9f;   // the ledges hold snow where the wall's rise slows past this
 constexpr float SNOWY_COULOIRS = 0.8f;   // share of the couloirs holding a tongue of snow
-constexpr float BACK_FALL = 1.8f;     // how far behind the crest its back slope falls away, in radii
+constexpr float BACK_FALL = 2.5f;     // how far behind the crest its back slope falls to the ground, in radii
 
 struct wallPlace {
   float theta = 0;  // radians round the bowl, 0 at the headwall, growing to the right
@@ -80,13 +80,17 @@ float crestAt(const scene& s, const wallPlace& p) {
 float cirqueWalls(const scene& s, float x, float z) {
   const cirqueParts& c = s.cirque;
   if (c.top <= 0) return 0;
+  // (the floor and the ground past the walls' back first: they are the cheapest to know)
+  float dx = x - c.x, dz = z - c.z, d2 = dx * dx + dz * dz;
+  float outer = c.radius * (1 + BACK_FALL) + c.depth;
+  if (d2 < c.radius * c.radius || d2 > outer * outer) return 0;
+  if (std::fabs(std::atan2(dx, dz)) >= OPEN_TO) return 0;  // in the bowl's open mouth
   wallPlace p = placeOnWall(s, x, z);
-  if (p.open <= 0 || p.d < c.radius) return 0;
   // ledges: the wall's rise slowed to nearly level in a few bands, tilted round the bowl
   float tb = p.t + BENCH_FLAT * std::sin(benchPhase(p)) / (2 * PI * BENCHES);
   float rise = std::pow(clamp01(tb), STEEPEN);
   float behind = p.d - (c.radius + c.depth);
-  if (behind > 0) rise = 1 - 0.55f * std::pow(smooth01(0, BACK_FALL * c.radius, behind), 0.8f);
+  if (behind > 0) rise = 1 - std::pow(smooth01(0, BACK_FALL * c.radius, behind), 0.8f);
   return crestAt(s, p) * rise * p.open;
 }
 

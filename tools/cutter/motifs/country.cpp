@@ -48,7 +48,7 @@ void settleRange(scene& s, float eyeAbove, float snowAbove, float treesAbove) {
   s.eyeH = eyeGround + eyeAbove;
   s.alpine.snowline = s.eyeH + snowAbove;
   s.alpine.treeline = s.eyeH + treesAbove;
-  s.maxH = *std::max_element(s.ground.h.begin(), s.ground.h.end()) + s.detail * 2 + s.face.top + s.sculptTop;
+  s.maxH = *std::max_element(s.ground.h.begin(), s.ground.h.end()) + s.detail * 2 + s.face.top;
 }
 
 scene canyonScene(uint32_t seed, float bed, float column, float (*height)(uint32_t seed, float x, float z)) {

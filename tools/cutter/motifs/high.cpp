@@ -1,6 +1,7 @@
 // "Dawn in the High Cirque": seen from the moraine at its lip, a cirque's bowl of walls, the
 // headwall facing the eye and its two arms falling toward it on either hand, their arêtes and
 // couloirs, the level floor under them banked with snow; firs on the moraine, a crag at the left.
+#include <algorithm>
 #include <cmath>
 
 #include "features/features.h"
@@ -54,6 +55,8 @@ scene build(uint32_t seed) {
   s.alpine.nearMiddle = 0.15f;
   // the eye on the moraine; snow on the walls' ledges above the floor, firs up to the lip
   settleRange(s, 30, 330, 120);
+  // the walls stand on the levelled floor, not on the range's heights
+  s.maxH = std::max(s.maxH, sampleField(s.ground, 0, BOWL_Z) + s.sculptTop + 2 * s.detail);
   s.horizon = 0.56f;
   s.upHorizon = 0.6f;
   s.upFocal = 2100;
