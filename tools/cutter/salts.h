@@ -27,7 +27,6 @@ constexpr uint32_t CIRQUE_RIBS = 740;       // how its arêtes wander from even 
 constexpr uint32_t CIRQUE_CREST = 741;      // its crest's towers, and which couloirs notch it
 constexpr uint32_t CIRQUE_SNOW_EDGE = 742;  // how the floor's snowfield's edge wanders
 constexpr uint32_t CIRQUE_COULOIRS = 744;   // which couloirs hold snow, how far up and how wide
-constexpr uint32_t CIRQUE_LEDGES = 745;     // where its ledges' snow runs out
 
 // High country's forest and inks. The treeline and the forest's gaps are drawn alike wherever
 // they are read: where the forest's ink prints, where the firs are planted, where the talus ends.

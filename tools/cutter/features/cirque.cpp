@@ -1,6 +1,6 @@
 // A cirque: a bowl of walls that a glacier scooped out of the range, its headwall the highest,
 // its two arms falling toward the eye, the floor level and snow-filled under them. The walls are
-// ribbed into arêtes with couloirs between them, and stepped by ledges that hold snow.
+// ribbed into arêtes with couloirs between them, snow lying down the couloirs.
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr float PI = 3.14159265f;
 constexpr float RIB_STEP = 0.24f;     // radians round the bowl from one arête to the next
 constexpr float RIB_WANDER = 0.6f;    // how far the arêtes wander from even steps, in steps
 constexpr float GULLY_CUT = 0.58f;    // how far a couloir cuts back into the wall at its foot, in the bowl's radii
@@ -19,12 +18,12 @@ constexpr float NOTCHED_SHARE = 0.4f; // share of the couloirs that top out in a
 constexpr float RIGHT_ARM_LOWER = 0.3f;  // how much lower the right arm's crest stands than the left's
 constexpr float ARMS_LOW = 0.42f;     // the arms' crest at their near ends, against the headwall's
 constexpr float OPEN_FROM = 2.25f, OPEN_TO = 2.7f;  // radians from the headwall: the bowl's open mouth
-constexpr float STEEPEN = 1.9f;       // the wall's profile, t to this power: steepest at its crest
-constexpr float BENCHES = 2.5f;       // ledges across the wall from foot to crest
-constexpr float BENCH_FLAT = 0.75f;   // how level a ledge lies (1: dead level)
+// the wall's profile in two planes, each taking the light in one tone: an apron of scree up to
+// this share of the way from foot to crest, rising to this share of the crest's height, then the
+// sheer wall
+constexpr float APRON_T = 0.3f, APRON_RISE = 0.12f;
 constexpr float CONE_REACH = 0.29f;  // how far a couloir's cone of snow fans out over the floor, in radii
 constexpr float OPEN_MARGIN = 0.28f;  // how far in front of the floor's snowfield no fir stands, in radii
-constexpr float LEDGE_SNOW = -0.9f;   // the ledges hold snow where the wall's rise slows past this
 constexpr float SNOWY_COULOIRS = 0.8f;   // share of the couloirs holding a tongue of snow
 constexpr float BACK_FALL = 2.5f;     // how far behind the crest its back slope falls to the ground, in radii
 
@@ -48,7 +47,7 @@ wallPlace placeOnWall(const scene& s, float x, float z) {
   float phase = p.theta / RIB_STEP + RIB_WANDER * gradientNoise(p.theta * 2.2f, 0.5f, s.seed + salt::CIRQUE_RIBS);
   float f = phase - std::floor(phase);
   p.rib = std::fabs(2 * f - 1);  // a triangle wave: sharp arêtes, V couloirs
-  float gully = (1 - p.rib) * (1 - p.rib) * (1 - p.rib);
+  float gully = 1 - p.rib;  // (a V in plan: each flank of a couloir one plane)
   p.gullyIndex = static_cast<int>(std::floor(phase));
   p.notched = hash01(p.gullyIndex, 3, s.seed + salt::CIRQUE_CREST) < NOTCHED_SHARE;
   p.foot = c.radius * (1 + GULLY_CUT * gully);
@@ -57,10 +56,6 @@ wallPlace placeOnWall(const scene& s, float x, float z) {
   p.open = smooth01(OPEN_TO, OPEN_FROM, std::fabs(p.theta));
   return p;
 }
-
-// Where on its ledges' rhythm the wall at p stands: its rise slows most where the cosine of this
-// is -1.
-float benchPhase(const wallPlace& p) { return 2 * PI * BENCHES * p.t + 1.3f * p.theta; }
 
 // The crest's height over the floor at theta: highest at the headwall, falling along the arms,
 // towers and notches along it.
@@ -86,9 +81,8 @@ float cirqueWalls(const scene& s, float x, float z) {
   if (d2 < c.radius * c.radius || d2 > outer * outer) return 0;
   if (std::fabs(std::atan2(dx, dz)) >= OPEN_TO) return 0;  // in the bowl's open mouth
   wallPlace p = placeOnWall(s, x, z);
-  // ledges: the wall's rise slowed to nearly level in a few bands, tilted round the bowl
-  float tb = p.t + BENCH_FLAT * std::sin(benchPhase(p)) / (2 * PI * BENCHES);
-  float rise = std::pow(clamp01(tb), STEEPEN);
+  float rise = p.t < APRON_T ? APRON_RISE * p.t / APRON_T
+                             : APRON_RISE + (1 - APRON_RISE) * (p.t - APRON_T) / (1 - APRON_T);
   float behind = p.d - (c.radius + c.depth);
   if (behind > 0) rise = 1 - std::pow(smooth01(0, BACK_FALL * c.radius, behind), 0.8f);
   return crestAt(s, p) * rise * p.open;
@@ -114,14 +108,7 @@ float cirqueSnow(const scene& s, float x, float z, float slope) {
   float cone = p.foot - CONE_REACH * c.radius * (1 - p.rib / (width + 0.04f));
   float couloir = smooth01(width + 0.04f, width - 0.04f, p.rib) * smooth01(reach, reach - 0.08f, p.t) *
                   smooth01(cone - 10, cone + 10, p.d) * (draw < SNOWY_COULOIRS ? 1 : 0);
-  // the ledges: where the wall's rise slows to nearly level, a band of snow, broken where the
-  // ledge runs out
-  float runs = smooth01(0.12f, 0.25f, gradientNoise(p.theta * 4, p.t * 3, s.seed + salt::CIRQUE_LEDGES));
-  // out on the arêtes' faces, ending where a couloir cuts them
-  float ledge = smooth01(LEDGE_SNOW + 0.06f, LEDGE_SNOW, std::cos(benchPhase(p))) * runs *
-                smooth01(width + 0.1f, width + 0.2f, p.rib) *
-                smooth01(0.12f, 0.2f, p.t) * smooth01(0.97f, 0.9f, p.t);
-  return std::max({field, couloir, ledge}) * p.open;
+  return std::max(field, couloir) * p.open;
 }
 
 float cirqueOpen(const scene& s, float x, float z) {

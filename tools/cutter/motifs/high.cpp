@@ -53,7 +53,7 @@ scene build(uint32_t seed) {
   s.alpine.meadowRock = 3;
   // the moraine's near firs stand aside, the bowl open between them
   s.alpine.nearMiddle = 0.15f;
-  // the eye on the moraine; snow on the walls' ledges above the floor, firs up to the lip
+  // the eye on the moraine; snow on what lies level enough high on the walls, firs up to the lip
   settleRange(s, 30, 330, 120);
   // the walls stand on the levelled floor, not on the range's heights
   s.maxH = std::max(s.maxH, sampleField(s.ground, 0, BOWL_Z) + s.sculptTop + 2 * s.detail);
