@@ -94,6 +94,9 @@ struct alpineParts {
   // how thickly the near firs stand in the print's middle against its sides (1: alike; less
   // keeps the middle open onto the motif)
   float nearMiddle = 1;
+  // the breadth of the forms the ground is shaded by: no less than this many metres, nor than
+  // this share of its distance (walls built in planes take finer forms without marbling)
+  float formLeast = 40, formShare = 0.035f;
 };
 
 // A granite monolith whose front stands sheer: the middle of its foot, its half width, and its

@@ -106,7 +106,8 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
   if (!s.canyon && !wet && !rockNormal) {
     // high country is shaded by its forms at the scale of a ridge or a buttress, not by every
     // rib and hummock, which would stripe and marble the tones; and the farther, the simpler
-    normalOf([&](float px, float pz) { return coarseGroundAt(s, px, pz); }, x, z, std::max({e, 40.0f, 0.035f * z}), nx, ny, nz);
+    normalOf([&](float px, float pz) { return coarseGroundAt(s, px, pz); }, x, z,
+             std::max({e, s.alpine.formLeast, s.alpine.formShare * z}), nx, ny, nz);
     slope = std::acos(ny) * DEG;  // its rock and snow follow the same forms
   }
   bedInks bed{-1, -1, 1};  // the gorge's walls, bed by bed

@@ -53,6 +53,10 @@ scene build(uint32_t seed) {
   s.alpine.meadowRock = 3;
   // the moraine's near firs stand aside, the bowl open between them
   s.alpine.nearMiddle = 0.15f;
+  // the walls are built in planes: shaded by forms as fine as their flanks, each flank's tone
+  // meets the next at a crease rather than grading across a broad blend
+  s.alpine.formLeast = 15;
+  s.alpine.formShare = 0.012f;
   // the eye on the moraine; snow on what lies level enough high on the walls, firs up to the lip
   settleRange(s, 30, 330, 120);
   // the walls stand on the levelled floor, not on the range's heights
