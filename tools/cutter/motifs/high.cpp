@@ -71,4 +71,4 @@ scene build(uint32_t seed) {
 
 }  // namespace
 
-extern const motifDef highMotif{motif::high, build, {22, 21}};
+extern const motifDef highMotif{motif::high, build, {34, 26}};
