@@ -48,6 +48,7 @@ constexpr uint32_t FACE_JOINT_TO = 50;     // and where it ends
 constexpr uint32_t FACE_JOINT_WIDTH = 51;  // how wide it is cut
 constexpr uint32_t FACE_JOINT_BREAKS = 52; // where it breaks off
 constexpr uint32_t FACE_STREAK_WANDER = 53;  // how its streaks wander
+constexpr uint32_t FACE_LEDGE_BREAKS = 55;   // where its ledges break off
 
 // Canyon country's ground, in every motif of it.
 constexpr uint32_t CANYON_SWELLS = 1;     // the broad rise and fall under its forms

@@ -26,6 +26,11 @@ constexpr float CONE_REACH = 0.29f;  // how far a couloir's cone of snow fans ou
 constexpr float OPEN_MARGIN = 0.28f;  // how far in front of the floor's snowfield no fir stands, in radii
 constexpr float SNOWY_COULOIRS = 0.8f;   // share of the couloirs holding a tongue of snow
 constexpr float BACK_FALL = 2.5f;     // how far behind the crest its back slope falls to the ground, in radii
+constexpr float SNOW_BREAKS = 0.22f;  // how far the rock breaking through a tongue's upper reach narrows it, in
+                                      // shares of a rib: the snow there lies in patches on the gully's steps
+constexpr float SNOW_THREAD = 0.6f;   // the most of a tongue's width the rock breaking through it takes
+constexpr float TONGUES_TO = 1.15f;   // radians round the bowl past which no couloir holds a tongue: on the
+                                      // arm seen end on, a nearer rib would hide its foot and leave it floating
 
 struct wallPlace {
   float theta = 0;  // radians round the bowl, 0 at the headwall, growing to the right
@@ -106,8 +111,14 @@ float cirqueSnow(const scene& s, float x, float z, float slope) {
   float width = (0.15f + 0.12f * draw) * (0.35f + 0.65f * std::pow(clamp01(1 - p.t / reach), 0.6f)) +
                 0.25f * smooth01(0.4f, 0, p.t) + ragged;
   float cone = p.foot - CONE_REACH * c.radius * (1 - p.rib / (width + 0.04f));
-  float couloir = smooth01(width + 0.04f, width - 0.04f, p.rib) * smooth01(reach, reach - 0.08f, p.t) *
-                  smooth01(cone - 10, cone + 10, p.d) * (draw < SNOWY_COULOIRS ? 1 : 0);
+  // (high up, the rock breaks through it, narrowing it to a thread between patches lying on the
+  // gully's steps, never cutting it through, which would leave a patch floating; low down it
+  // lies whole)
+  float breaks = SNOW_BREAKS * smooth01(0.2f, 0.5f, p.t) *
+                 smooth01(0.1f, 0.35f, gradientNoise(p.t * 12, p.gullyIndex * 2.9f, s.seed + salt::CIRQUE_COULOIRS));
+  float couloir = smooth01(width + 0.04f, width - 0.04f, p.rib + std::min(breaks, SNOW_THREAD * width)) * smooth01(reach, reach - 0.08f, p.t) *
+                  smooth01(cone - 10, cone + 10, p.d) * (draw < SNOWY_COULOIRS ? 1 : 0) *
+                  smooth01(TONGUES_TO + 0.03f, TONGUES_TO, std::fabs(p.theta));
   return std::max(field, couloir) * p.open;
 }
 

@@ -53,4 +53,4 @@ scene build(uint32_t seed) {
 
 }  // namespace
 
-extern const motifDef hazardMotif{motif::hazard, build, {27, 28}};
+extern const motifDef hazardMotif{motif::hazard, build, {29, 31}};

@@ -62,8 +62,8 @@ scene build(uint32_t seed) {
   // the walls stand on the levelled floor, not on the range's heights
   s.maxH = std::max(s.maxH, sampleField(s.ground, 0, BOWL_Z) + s.sculptTop + 2 * s.detail);
   s.horizon = 0.56f;
-  s.upHorizon = 0.6f;
-  s.upFocal = 2100;
+  s.upHorizon = 0.55f;
+  s.upFocal = 2500;
   s.ledges = {framingLedge(s, LEFT, 0.3f, 0.5f, -0.3f, -0.05f, 200, 330)};
   s.upLedges = {framingLedge(s, LEFT, 0.12f, 0.2f, -0.35f, -0.06f, 200, 330)};
   return s;
@@ -71,4 +71,4 @@ scene build(uint32_t seed) {
 
 }  // namespace
 
-extern const motifDef highMotif{motif::high, build, {34, 26}};
+extern const motifDef highMotif{motif::high, build, {33, 27}};
