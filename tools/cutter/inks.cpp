@@ -85,6 +85,22 @@ void putPixel(band& b, size_t o, const channels& ch) {
   byteOf(b.img, UNUSED, o) = 0;
 }
 
+namespace {
+
+// Snow in a couloir takes the light as the flank under it does, shaded where that flank turns from
+// the sun, so that each tongue prints with a shadow side in the snow's second tone (shaded by the
+// large forms alone, the whole tongue would take the light of the gully's floor).
+void couloirSnowShade(const scene& s, float x, float z, float snow, const lights& sun, channels& ch) {
+  float fx, fz;
+  if (snow < 0.5f || !cirqueFlankFacing(s, x, z, fx, fz)) return;
+  for (int i = 0; i < 3; i++) {
+    const float* L = sun.dir[i];
+    if (fx * L[0] + fz * L[2] < 0) ch.lit[i] = std::min(ch.lit[i], SHADE_BELOW - 0.05f);
+  }
+}
+
+}  // namespace
+
 // Ground to ink: which blocks print at each pixel of a land or water layer.
 channels groundInks(const scene& s, const camera& cam, float z, float x, float h, bool wet, const lights& sun,
                     float* slopeOut, const float* rockNormal) {
@@ -205,7 +221,9 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     // marbling of patches over every hummock of a plateau that stands near it
     float line = s.alpine.snowline + 220 * fbm(x / 1400, z / 1400, 3, s.seed + salt::SNOWLINE);
     float formH = coarseGroundAt(s, x, z);
-    ch.snowWater = std::max(smooth01(line - 25, line + 25, formH) * smooth01(47, 41, slope + jag), cirqueSnow(s, x, z, slope));
+    float couloirSnow = cirqueSnow(s, x, z, slope);
+    ch.snowWater = std::max(smooth01(line - 25, line + 25, formH) * smooth01(47, 41, slope + jag), couloirSnow);
+    couloirSnowShade(s, x, z, couloirSnow, sun, ch);
     float treeline = s.alpine.treeline + 120 * fbm(x / 600, z / 600, 3, s.seed + salt::TREELINE);
     ch.talus = smooth01(24, 29, slope + jag) * (1 - ch.cliff) * smooth01(treeline - 40, treeline + 60, h);
   }

@@ -13,6 +13,8 @@ namespace {
 constexpr float RIB_STEP = 0.24f;     // radians round the bowl from one arête to the next
 constexpr float RIB_WANDER = 0.6f;    // how far the arêtes wander from even steps, in steps
 constexpr float GULLY_CUT = 0.58f;    // how far a couloir cuts back into the wall at its foot, in the bowl's radii
+constexpr float GULLY_CUT_SPREAD = 0.8f;  // how much that differs from couloir to couloir, as a share of it: the
+                                          // arêtes beside the deepest stand out as the wall's great buttresses
 constexpr float NOTCH = 0.14f;        // share of the crest's height lost where a couloir tops out
 constexpr float NOTCHED_SHARE = 0.4f; // share of the couloirs that top out in a notch
 constexpr float RIGHT_ARM_LOWER = 0.3f;  // how much lower the right arm's crest stands than the left's
@@ -28,7 +30,8 @@ constexpr float SNOWY_COULOIRS = 0.8f;   // share of the couloirs holding a tong
 constexpr float BACK_FALL = 2.5f;     // how far behind the crest its back slope falls to the ground, in radii
 constexpr float SNOW_BREAKS = 0.22f;  // how far the rock breaking through a tongue's upper reach narrows it, in
                                       // shares of a rib: the snow there lies in patches on the gully's steps
-constexpr float SNOW_THREAD = 0.6f;   // the most of a tongue's width the rock breaking through it takes
+constexpr float SNOW_THREAD = 0.4f;   // the most of a tongue's width the rock breaking through it takes
+constexpr float FLANK_TURN = 0.9f;    // how far a couloir's flank turns across the wall, against its facing out
 constexpr float TONGUES_TO = 1.15f;   // radians round the bowl past which no couloir holds a tongue: on the
                                       // arm seen end on, a nearer rib would hide its foot and leave it floating
 
@@ -36,6 +39,7 @@ struct wallPlace {
   float theta = 0;  // radians round the bowl, 0 at the headwall, growing to the right
   float d = 0;      // m from the bowl's middle
   float rib = 0;    // 1 on an arête, 0 down a couloir's middle
+  float across = 0; // 0 to 1 across a couloir from the arête at its left to the one at its right
   float t = 0;      // 0 at the wall's foot, 1 at its crest
   float open = 0;   // 1 where the wall stands, 0 in the bowl's open mouth
   float foot = 0;   // m from the bowl's middle to the wall's foot here
@@ -51,11 +55,13 @@ wallPlace placeOnWall(const scene& s, float x, float z) {
   p.d = std::sqrt(dx * dx + dz * dz);
   float phase = p.theta / RIB_STEP + RIB_WANDER * gradientNoise(p.theta * 2.2f, 0.5f, s.seed + salt::CIRQUE_RIBS);
   float f = phase - std::floor(phase);
+  p.across = f;
   p.rib = std::fabs(2 * f - 1);  // a triangle wave: sharp arêtes, V couloirs
   float gully = 1 - p.rib;  // (a V in plan: each flank of a couloir one plane)
   p.gullyIndex = static_cast<int>(std::floor(phase));
   p.notched = hash01(p.gullyIndex, 3, s.seed + salt::CIRQUE_CREST) < NOTCHED_SHARE;
-  p.foot = c.radius * (1 + GULLY_CUT * gully);
+  float cut = GULLY_CUT * (1 + GULLY_CUT_SPREAD * (hash01(p.gullyIndex, 4, s.seed + salt::CIRQUE_CREST) - 0.5f));
+  p.foot = c.radius * (1 + cut * gully);
   float crest = c.radius + c.depth;
   p.t = clamp01((p.d - p.foot) / (crest - p.foot));
   p.open = smooth01(OPEN_TO, OPEN_FROM, std::fabs(p.theta));
@@ -120,6 +126,22 @@ float cirqueSnow(const scene& s, float x, float z, float slope) {
                   smooth01(cone - 10, cone + 10, p.d) * (draw < SNOWY_COULOIRS ? 1 : 0) *
                   smooth01(TONGUES_TO + 0.03f, TONGUES_TO, std::fabs(p.theta));
   return std::max(field, couloir) * p.open;
+}
+
+bool cirqueFlankFacing(const scene& s, float x, float z, float& fx, float& fz) {
+  const cirqueParts& c = s.cirque;
+  if (c.top <= 0) return false;
+  wallPlace p = placeOnWall(s, x, z);
+  if (p.t <= 0 || p.t >= 1 || p.d <= 0) return false;
+  // the wall faces into the bowl; the couloir's left flank turns to the right across it (the
+  // way round the bowl theta grows), its right flank to the left
+  float inX = -(x - c.x) / p.d, inZ = -(z - c.z) / p.d;
+  float side = p.across < 0.5f ? 1 : -1;
+  fx = inX + FLANK_TURN * side * -inZ;
+  fz = inZ + FLANK_TURN * side * inX;
+  float n = std::sqrt(fx * fx + fz * fz);
+  fx /= n, fz /= n;
+  return true;
 }
 
 float cirqueOpen(const scene& s, float x, float z) {

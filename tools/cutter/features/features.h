@@ -246,6 +246,9 @@ constexpr float SAGE_TONE = 0.6f;
 // walls' foot, the couloirs' tongues and cones, 0..1.
 float cirqueWalls(const scene& s, float x, float z);
 float cirqueSnow(const scene& s, float x, float z, float slope);
+// Which way, in plan, the couloir's flank at (x, z) turns (a unit vector, x then z): the snow
+// lying in a couloir takes the light as the flank under it does. False off a couloir's walls.
+bool cirqueFlankFacing(const scene& s, float x, float z, float& fx, float& fz);
 // How far (x, z) lies on the cirque's open floor, where no fir stands: 0..1.
 float cirqueOpen(const scene& s, float x, float z);
 
