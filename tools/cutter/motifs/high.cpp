@@ -71,4 +71,4 @@ scene build(uint32_t seed) {
 
 }  // namespace
 
-extern const motifDef highMotif{motif::high, build, {35, 28}};
+extern const motifDef highMotif{motif::high, build, {37, 29}};
