@@ -91,12 +91,29 @@ struct alpineParts {
   // how many degrees steeper than on the bare heights high country's ground must stand to break
   // out as rock below the snow, among meadow and krummholz
   float meadowRock = 9;
+  // how thickly the near firs stand in the print's middle against its sides (1: alike; less
+  // keeps the middle open onto the motif)
+  float nearMiddle = 1;
+  // the breadth of the forms the ground is shaded by: no less than this many metres, nor than
+  // this share of its distance (walls built in planes take finer forms without marbling)
+  float formLeast = 40, formShare = 0.035f;
 };
 
 // A granite monolith whose front stands sheer: the middle of its foot, its half width, and its
 // height over the ground (0 for none).
 struct graniteFace {
   float x = 0, z = 0, half = 0, top = 0;
+  // the noon sun's shadows are worked out too: high as it stands, the face's ribs throw them
+  // across the bays beside them
+  bool noonShadows = false;
+};
+
+// A cirque's bowl of walls (see features/cirque.cpp): the middle of its floor, the floor's
+// radius to the walls' foot, how far the walls reach from foot to crest, the headwall's crest
+// over the floor, and how broad a band of snow lies on the floor along the walls' foot, m
+// (0 top: none).
+struct cirqueParts {
+  float x = 0, z = 0, radius = 0, depth = 0, top = 0, snowfield = 0;
 };
 
 // The canyon seen from its rim.
@@ -252,6 +269,7 @@ struct scene {
   // the parts, each set by the motifs that have it
   alpineParts alpine;
   graniteFace face;
+  cirqueParts cirque;
   rimParts rim;
   humpParts humps;
   jointParts joints;

@@ -88,6 +88,22 @@ void putPixel(band& b, size_t o, const channels& ch) {
   byteOf(b.img, UNUSED, o) = 0;
 }
 
+namespace {
+
+// Snow in a couloir takes the light as the flank under it does, shaded where that flank turns from
+// the sun, so that each tongue prints with a shadow side in the snow's second tone (shaded by the
+// large forms alone, the whole tongue would take the light of the gully's floor).
+void couloirSnowShade(const scene& s, float x, float z, float snow, const lights& sun, channels& ch) {
+  float fx, fz;
+  if (snow < 0.5f || !cirqueFlankFacing(s, x, z, fx, fz)) return;
+  for (int i = 0; i < 3; i++) {
+    const float* L = sun.dir[i];
+    if (fx * L[0] + fz * L[2] < 0) ch.lit[i] = std::min(ch.lit[i], SHADE_BELOW - 0.05f);
+  }
+}
+
+}  // namespace
+
 // Ground to ink: which blocks print at each pixel of a land or water layer.
 channels groundInks(const scene& s, const camera& cam, float z, float x, float h, bool wet, const lights& sun,
                     float* slopeOut, const float* rockNormal) {
@@ -109,7 +125,8 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
   if (!s.canyon && !wet && !rockNormal) {
     // high country is shaded by its forms at the scale of a ridge or a buttress, not by every
     // rib and hummock, which would stripe and marble the tones; and the farther, the simpler
-    normalOf([&](float px, float pz) { return coarseGroundAt(s, px, pz); }, x, z, std::max({e, 40.0f, 0.035f * z}), nx, ny, nz);
+    normalOf([&](float px, float pz) { return coarseGroundAt(s, px, pz); }, x, z,
+             std::max({e, s.alpine.formLeast, s.alpine.formShare * z}), nx, ny, nz);
     slope = std::acos(ny) * DEG;  // its rock and snow follow the same forms
   }
   bedInks bed{-1, -1, 1};  // the gorge's walls, bed by bed
@@ -154,7 +171,7 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     // the low sun of dawn and dusk throws the shadows of ridges, walls and buttes (none for a
     // light the view is never printed under)
     bool printed = s.onlyLight < 0 || s.onlyLight == i;
-    ch.cast[i] = i != 1 && printed && ch.lit[i] > SHADE_BELOW - 0.05f && !wet ? castShadow(s, x, z, h, L, foot) : -CAST_FAR;
+    ch.cast[i] = (i != 1 || s.face.noonShadows) && printed && ch.lit[i] > SHADE_BELOW - 0.05f && !wet ? castShadow(s, x, z, h, L, foot) : -CAST_FAR;
     ch.shade[i] = 0;
   }
   ch.toned = !wet;
@@ -210,7 +227,9 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     // marbling of patches over every hummock of a plateau that stands near it
     float line = s.alpine.snowline + 220 * fbm(x / 1400, z / 1400, 3, s.seed + salt::SNOWLINE);
     float formH = coarseGroundAt(s, x, z);
-    ch.snowWater = std::max(smooth01(line - 25, line + 25, formH) * smooth01(47, 41, slope + jag), shoulderSnow(s, x, z, formH, slope));
+    float couloirSnow = cirqueSnow(s, x, z, slope);
+    ch.snowWater = std::max(smooth01(line - 25, line + 25, formH) * smooth01(47, 41, slope + jag), couloirSnow);
+    couloirSnowShade(s, x, z, couloirSnow, sun, ch);
     float treeline = s.alpine.treeline + 120 * fbm(x / 600, z / 600, 3, s.seed + salt::TREELINE);
     ch.talus = smooth01(24, 29, slope + jag) * (1 - ch.cliff) * smooth01(treeline - 40, treeline + 60, h);
   }
@@ -334,14 +353,16 @@ void cutShadeTones(shadeFields& f, int W, int rows, int simplify, int minArea, s
     simplifyField(f.lit[i], f.z, W, rows, simplify);
     fillSmallIslands(f.lit[i], SHADE_BELOW, f.z, f.toned, W, rows, minArea);
     fillSmallIslands(f.lit[i], HALF_BELOW, f.z, f.toned, W, rows, minArea);
-    if (i != 1) fillSmallIslands(f.cast[i], 0, f.z, f.toned, W, rows, minArea);
+    // (the noon sun's shadows are worked out only where a scene asks for them; elsewhere its
+    // field lies at -CAST_FAR and changes nothing)
+    fillSmallIslands(f.cast[i], 0, f.z, f.toned, W, rows, minArea);
     for (int y = 0; y < rows; y++)
       for (int x = 0; x < W; x++) {
         size_t k = static_cast<size_t>(y) * W + x;
         if (!f.toned[k]) continue;
         float lit = f.lit[i][k], perPixel = changePerPixel(f.lit[i], f.z, W, rows, x, y);
         float tone = HALF_TONE * below(lit, HALF_BELOW, perPixel) + (1 - HALF_TONE) * below(lit, SHADE_BELOW, perPixel);
-        if (i != 1) {
+        {
           float cast = f.cast[i][k];
           if (cast > -CAST_FAR) tone = std::max(tone, 1 - below(cast, 0, changePerPixel(f.cast[i], f.z, W, rows, x, y)));
         }

@@ -22,7 +22,11 @@ constexpr uint32_t VIEW_SEED_APART = 977;
 
 // High country's ground: its ranges and the cirque.
 constexpr uint32_t MASSIF_PEAKS = 7;  // each massif's peak and aretes
-constexpr uint32_t CIRQUE_WALL = 3;   // how high the cirque's headwall stands along it
+// (set well above the rest, clear of the octaves that the noises of small salts read)
+constexpr uint32_t CIRQUE_RIBS = 740;       // how its arêtes wander from even steps
+constexpr uint32_t CIRQUE_CREST = 741;      // its crest's towers, and which couloirs notch it
+constexpr uint32_t CIRQUE_SNOW_EDGE = 742;  // how the floor's snowfield's edge wanders
+constexpr uint32_t CIRQUE_COULOIRS = 744;   // which couloirs hold snow, how far up and how wide
 
 // High country's forest and inks. The treeline and the forest's gaps are drawn alike wherever
 // they are read: where the forest's ink prints, where the firs are planted, where the talus ends.
@@ -44,7 +48,7 @@ constexpr uint32_t FACE_JOINT_TO = 50;     // and where it ends
 constexpr uint32_t FACE_JOINT_WIDTH = 51;  // how wide it is cut
 constexpr uint32_t FACE_JOINT_BREAKS = 52; // where it breaks off
 constexpr uint32_t FACE_STREAK_WANDER = 53;  // how its streaks wander
-constexpr uint32_t FACE_SNOW = 55;         // the lower edge of the snow at its foot
+constexpr uint32_t FACE_LEDGE_BREAKS = 55;   // where its ledges break off
 
 // Canyon country's ground, in every motif of it.
 constexpr uint32_t CANYON_SWELLS = 1;     // the broad rise and fall under its forms
@@ -224,7 +228,7 @@ constexpr uint32_t KEY_TREES = 640;        // near trees' outlines
 constexpr uint32_t KEY_ROCK = 650;         // arches' and near ledges' outlines
 
 // Taken off the view's seed by two parts or more:
-//   3 CIRQUE_WALL FAR_RIM; 4 TREELINE PLATFORM; 5 BUTTES SAGE_BANDS JUNIPER_PATCHES;
+//   4 TREELINE PLATFORM; 5 BUTTES SAGE_BANDS JUNIPER_PATCHES;
 //   6 FOREST_GAPS SIDE_CANYONS; 7 MASSIF_PEAKS FAR_MESAS; 8 FOREST_GROVES VALLEY_BUTTES;
 //   11 BUTTE_LOBES RIVER_FAR_MESAS; 17 ARCHES_SLICKROCK FIN_GROUPS; 18 BENCH_SLABS ARCHES_DOMES;
 //   20 CANYON_ROCK_JAG HUMP_FIELD; 22 SNOWLINE CASTLE_SLABS; 23 BEDDING_WARP CASTLE_LAKE;
@@ -305,6 +309,7 @@ constexpr uint32_t SNAG_LIMBS = 100;      // each of a snag's limbs' own seed, 7
 constexpr uint32_t FIR_TRUNKS = 40;       // each fir's trunk, by its index
 constexpr uint32_t FIR_BOUGHS = 50;       // how long each bough has grown
 constexpr uint32_t FIR_BOUGH_OWN = 60;    // each bough's own, by its tier, hand and fir
+constexpr uint32_t FIR_OUTER_BOUGH = 101; // a bough's outer mass, above the bough's own
 
 // ---- Added to a snag's limb's own seed.
 constexpr uint32_t TINES = 3;  // each tine's own, by its index
@@ -316,7 +321,9 @@ constexpr uint32_t RIDGED_OCTAVE = 131;
 constexpr uint32_t CELL_POINT_V = 1;
 
 // ---- Fixed seeds, the same in every view.
-constexpr uint32_t LEDGE_STEPS = 0x1ED6E5;  // how many small steps a bed of ledges breaks into
+constexpr uint32_t LEDGE_STEPS = 0x1ED6E5;
+constexpr uint32_t CIRQUE_FLOOR = 5;        // the hummocks of a cirque's floor
+constexpr uint32_t MORAINE_BROW = 6;        // how the moraine at its lip rises and falls  // how many small steps a bed of ledges breaks into
 // an arch's rock (each arch its own by where it stands, not by a seed)
 constexpr uint32_t ARCH_SIDES = 91;         // how its sides turn in planes
 constexpr uint32_t ARCH_LINTEL = 93;        // how thick its crown stands

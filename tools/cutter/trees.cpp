@@ -12,7 +12,9 @@ namespace {
 
 constexpr float JUNIPER_MOST = 140;  // tallest a juniper may stand in block pixels, at the eye's feet
 constexpr float JUNIPER_LEAST = 20;  // and the least, farther away
-constexpr float SAGE_LEAST = 13;     // a sage clump's least, in the same measure: smaller, a row of dots
+constexpr float SAGE_LEAST = 13;
+constexpr float NEAR_FIR_PX = 30;     // a fir this many block pixels tall stands in the foreground
+constexpr int FRAMING_FIR_TIERS = 10;  // tiers of boughs on a framing fir, its spire included     // a sage clump's least, in the same measure: smaller, a row of dots
 // Firs of many forms (see scene::firForms): the share of spires and of broken tops among them,
 // how narrow a spire stands and how much of a broken top is gone, as fractions
 constexpr float SPIRE_SHARE = 0.3f, BROKEN_SHARE = 0.14f;
@@ -263,27 +265,35 @@ framingTree shapeSnag(float H, float dir, uint32_t seed) {
   return t;
 }
 
-// A fir of the high crags: a trunk standing nearly upright, tiers of drooping boughs uneven on
-// either hand, shorter toward a ragged spire; a smaller one beside it.
+// A fir of the high crags: a trunk standing nearly upright, its boughs in tiers that stand
+// apart, each a broad drooping skirt wider on one hand or the other, the trunk showing between
+// them, shortening to a narrow spire; a smaller one beside it.
 framingTree shapeFirs(float H, float dir, uint32_t seed) {
   framingTree t;
   for (int tree = 0; tree < 2; tree++) {
     float h = tree == 0 ? H : H * 0.55f;
     float x0 = tree == 0 ? 0 : -dir * H * 0.22f;
     float x = x0, y = 0, turn = dir * 0.06f;
-    growLimb(t, x, y, turn, h, h * 0.03f, h * 0.008f, 4, 0.12f, seed + salt::FIR_TRUNKS + tree);
-    const int tiers = tree == 0 ? 16 : 10;
+    growLimb(t, x, y, turn, h, h * 0.025f, h * 0.007f, 4, 0.12f, seed + salt::FIR_TRUNKS + tree);
+    const int tiers = tree == 0 ? FRAMING_FIR_TIERS : FRAMING_FIR_TIERS - 3;
     for (int k = 0; k < tiers; k++) {
-      float v = 0.14f + 0.84f * k / (tiers - 1);
-      // dense tiers of drooping boughs, shortening to a sharp spire; one here and there short
-      float spread = h * 0.17f * std::pow(1 - v, 0.85f) + h * 0.014f;
+      // the tiers closer together toward the spire, as a fir's whorls are
+      float v = 0.16f + 0.8f * std::pow(static_cast<float>(k) / (tiers - 1), 0.8f);
+      float spread = h * 0.2f * std::pow(1 - v, 0.9f) + h * 0.012f;
       // along the trunk as it grew, the last tier at its tip
       float tx = x0 + (x - x0) * v, ty = y * v;
+      // the tier's own depth: thin on the old fir, so that gaps show; the young one beside it
+      // stands dense, its tiers overlapping, never a pole hung with discs
+      float gap = (1 - v) * h * (tree == 0 ? 0.8f : 1.5f) / tiers;
       for (int hand = -1; hand <= 1; hand += 2) {
         float grown = hash01(k, hand + tree * 5, seed + salt::FIR_BOUGHS);
-        float reach = spread * (grown < 0.12f ? 0.45f : 0.7f + 0.55f * grown);
-        t.masses.push_back({tx + hand * reach * 0.55f, ty - reach * 0.3f, reach * 0.62f,
-                            h * 0.03f + reach * 0.16f, seed + salt::FIR_BOUGH_OWN + 3 * k + hand + 17 * tree});
+        float reach = spread * (grown < 0.15f ? 0.5f : 0.75f + 0.5f * grown);
+        // a bough droops from the trunk to its tip: a mass by the trunk, and a thinner one lower
+        // out along it
+        uint32_t own = seed + salt::FIR_BOUGH_OWN + 3 * k + hand + 17 * tree;
+        t.masses.push_back({tx + hand * reach * 0.3f, ty - gap * 0.15f, reach * 0.38f, h * 0.01f + gap * 0.42f, own});
+        t.masses.push_back({tx + hand * reach * 0.72f, ty - gap * 0.3f - reach * 0.22f, reach * 0.34f,
+                            h * 0.008f + gap * 0.26f, own + salt::FIR_OUTER_BOUGH});
       }
     }
   }
@@ -438,6 +448,8 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
       // junipers at foreground scale stand few and apart, and to the sides of the motif
       // (sage lies low, and may stand before the motif too)
       if (s.canyon && px > 18) density *= s.scrub.sage ? 0.6f : 0.5f * smooth01(0.12f, 0.3f, std::fabs(sx - cam.vpx) / cam.W);
+      // near firs stand aside from the print's middle where the scene keeps it open onto its motif
+      if (!s.canyon && px > NEAR_FIR_PX) density *= mixf(s.alpine.nearMiddle, 1, smooth01(0.1f, 0.3f, std::fabs(sx - cam.vpx) / cam.W));
       if (hash01(i, j, s.seed + salt::TREE_PICK) >= density) continue;
       // of several sizes: most middling, a few young and a few old and tall
       float grown = hash01(i, j, s.seed + salt::TREE_GROWN);

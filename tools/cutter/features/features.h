@@ -239,6 +239,19 @@ float scrubCover(const scene& s, float x, float z, float slopeDeg);
 // The one flat tone the sage's bands print in, where a scene has sage (see scrubCover).
 constexpr float SAGE_TONE = 0.6f;
 
+// ---- A cirque (cirque.cpp) ----
+
+// How far a cirque's walls stand over its floor at (x, z), m (the scene's rock too fine for the
+// grid); and how much of the ground there lies under its snow: the floor's snowfield along the
+// walls' foot, the couloirs' tongues and cones, 0..1.
+float cirqueWalls(const scene& s, float x, float z);
+float cirqueSnow(const scene& s, float x, float z, float slope);
+// Which way, in plan, the couloir's flank at (x, z) turns (a unit vector, x then z): the snow
+// lying in a couloir takes the light as the flank under it does. False off a couloir's walls.
+bool cirqueFlankFacing(const scene& s, float x, float z, float& fx, float& fz);
+// How far (x, z) lies on the cirque's open floor, where no fir stands: 0..1.
+float cirqueOpen(const scene& s, float x, float z);
+
 // ---- The granite face (granite.cpp) ----
 
 // The granite face: how far away its foot lies at x, and how high its crest stands over the
@@ -248,10 +261,9 @@ float faceCrest(const scene& s, float x);
 // How far the granite monolith stands above the ground at (x, z), m.
 float monolith(const scene& s, float x, float z);
 // The granite face's joints (in shade) and the streaks seeping water leaves down it (in the half
-// tone), as the shade block's cracks; the snowfield on the shoulder under it, as the snow block.
+// tone), as the shade block's cracks.
 float graniteJoints(const scene& s, const camera& cam, float x, float z, float h);
 float faceStreaks(const scene& s, float x, float z, float h);
-float shoulderSnow(const scene& s, float x, float z, float formH, float slope);
 
 // ---- The fins among the arches (fins.cpp) ----
 

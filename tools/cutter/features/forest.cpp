@@ -11,11 +11,12 @@
 // smaller and the meadows the wider the nearer, so that the forest opens toward the eye in
 // clumps rather than thinning to an even scatter; far off, where the forest is one mass, 1.
 float groveAt(const scene& s, float x, float z) {
-  if (s.alpine.groves <= 0) return 1;
+  float floorOpen = 1 - cirqueOpen(s, x, z);
+  if (s.alpine.groves <= 0) return floorOpen;
   float size = s.alpine.groves * (0.6f + 0.6f * smooth01(300, 2500, z));
   float g = fbm(x / size, z / size, 3, s.seed + salt::FOREST_GROVES);
   float open = 0.3f * smooth01(2600, 600, z) - 0.08f;  // how much of the ground lies in meadow
-  return mixf(1, smooth01(open - 0.1f, open + 0.02f, g), smooth01(3200, 2000, z));
+  return mixf(1, smooth01(open - 0.1f, open + 0.02f, g), smooth01(3200, 2000, z)) * floorOpen;
 }
 
 float forestCover(const scene& s, float x, float z, float h, float slopeDeg, float heart) {

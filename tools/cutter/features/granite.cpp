@@ -13,18 +13,23 @@ namespace {
 // noise: points across the wall (in half widths from its middle), each with how far its foot
 // lies behind the prow (in half widths) and how high its crest stands (a share of its height).
 // Straight walls between the points, so that each buttress and bay is one flat plane that
-// takes the noon light in one tone: the buttresses facing left of the eye lit, the walls that
-// turn right in half tone or shade, of irregular widths. The crest rises to a dome above the
+// takes the noon light in one tone: the face is ribbed, each rib's broad flank coming forward
+// from its bay to its prow, turned left to the sun and lit, then falling sheer back into the next
+// bay, turned away in shade; the sun, high at the left, throws each rib's shadow across the foot
+// of the bay beside it. Of irregular widths. The crest rises to a dome above the
 // prow, steps down over a shoulder and a notch at the left, and is broken by a gully at the
 // right.
 struct facePoint {
   float u, back, crest;
 };
 constexpr facePoint FACE_PLAN[] = {
-    {-1.3f, 0.56f, 0.22f}, {-1.0f, 0.37f, 0.5f},   {-0.79f, 0.295f, 0.66f}, {-0.6f, 0.37f, 0.74f},
-    {-0.47f, 0.33f, 0.68f}, {-0.42f, 0.295f, 0.8f}, {-0.13f, 0.0f, 0.95f},   {0.08f, 0.063f, 0.98f},
-    {0.3f, 0.22f, 0.95f},   {0.37f, 0.25f, 0.9f},   {0.45f, 0.22f, 0.78f},   {0.53f, 0.2f, 0.84f},
-    {0.76f, 0.43f, 0.76f},  {1.0f, 0.47f, 0.55f},   {1.3f, 0.7f, 0.2f}};
+    {-1.3f, 0.62f, 0.22f}, {-1.05f, 0.55f, 0.48f}, {-0.9f, 0.44f, 0.56f}, {-0.8f, 0.6f, 0.6f},
+    {-0.62f, 0.46f, 0.68f}, {-0.53f, 0.6f, 0.72f},
+    // the dominant buttress: one broad flank from the bay at its left up to the prow, under the
+    // summit block, then its great sheer side falling back into the recessed bay
+    {-0.1f, 0.0f, 0.99f},   {0.1f, 0.5f, 0.97f},
+    {0.42f, 0.3f, 0.8f},    {0.52f, 0.42f, 0.72f}, {0.7f, 0.3f, 0.76f},   {0.84f, 0.46f, 0.62f},
+    {1.0f, 0.4f, 0.52f},    {1.3f, 0.7f, 0.2f}};
 constexpr int FACE_POINTS = sizeof(FACE_PLAN) / sizeof(FACE_PLAN[0]);
 
 // The segment of the plan that u lies in, and how far along it.
@@ -83,9 +88,35 @@ bool onFace(const scene& s, float x, float z, float h, float& u, float& up) {
   return true;
 }
 
+// The face's ledges and horizontal joints: a few, each at its own height, running across its own
+// stretch of the face and breaking off, so that the wall reads as jointed granite in tiers rather
+// than as unbroken vertical strips. Cut in shade, of their own weights.
+struct faceLedge {
+  float up, from, to, half;  // its height (share of the face's full height), its stretch (half widths), half its width (block px)
+};
+constexpr faceLedge FACE_LEDGES[] = {{0.18f, -0.95f, -0.2f, 1.6f}, {0.27f, 0.15f, 0.95f, 1.3f},
+                                     {0.41f, -0.7f, 0.05f, 1.0f},  {0.5f, 0.3f, 0.8f, 1.4f},
+                                     {0.62f, -0.6f, -0.15f, 0.8f}, {0.72f, -0.05f, 0.45f, 0.9f}};
+
+float faceLedges(const scene& s, const camera& cam, float x, float z, float u, float up) {
+  // (levels taken on the face's full height, not on the crest's here: a ledge runs level, not
+  // falling with the crest)
+  float high = up * faceCrest(s, x) / s.face.top, line = 0;
+  for (const faceLedge& k : FACE_LEDGES) {
+    float along = smooth01(k.from, k.from + 0.04f, u) * smooth01(k.to, k.to - 0.04f, u);
+    if (along <= 0) continue;
+    // (each ledge wanders a little off the level, and breaks where the rock closes over it)
+    float level = k.up + 0.015f * gradientNoise(x / 240, k.up * 11, s.seed + salt::FACE_LEDGE_BREAKS);
+    float off = std::fabs(high - level) * s.face.top * cam.f / z;
+    float broken = smooth01(-0.45f, -0.2f, gradientNoise(x / 160, k.up * 17, s.seed + salt::FACE_LEDGE_BREAKS));
+    line = std::max(line, (1 - smooth01(k.half, k.half + 0.8f, off)) * along * broken);
+  }
+  return line;
+}
 
 }  // namespace
 
+// The granite face's joints: a few vertical cracks and its ledges, each crack standing at
 // its own place, of its own length and weight, wandering a little and broken; far apart, so
 // that they read as the rock's own lines and never as a screen of stripes. Cut in shade, they
 // show on the wall the sun lights and are lost in the one it leaves.
@@ -106,7 +137,7 @@ float graniteJoints(const scene& s, const camera& cam, float x, float z, float h
     float broken = smooth01(-0.35f, -0.1f, gradientNoise(h / 90, k * 2.3f, s.seed + salt::FACE_JOINT_BREAKS));
     line = std::max(line, (1 - smooth01(half, half + 0.8f, off)) * along * broken);
   }
-  return line;
+  return std::max(line, faceLedges(s, cam, x, z, u, up));
 }
 
 // The dark streaks that seeping water leaves down a granite wall: a few, each hanging from
@@ -130,14 +161,3 @@ float faceStreaks(const scene& s, float x, float z, float h) {
   }
   return HALF_TONE * smooth01(0.4f, 0.6f, stain);
 }
-
-// The snowfield lying on the shoulder under the granite face, which its walls keep in shade
-// through the spring: its lower edge follows the ground's contours, clean and a little wavy.
-float shoulderSnow(const scene& s, float x, float z, float formH, float slope) {
-  if (s.face.top <= 0) return 0;
-  float u = (x - s.face.x) / s.face.half, before = faceFront(s, x) - z;
-  if (std::fabs(u) > 1.2f || before < 0 || before > 3200) return 0;
-  float line = s.eyeH + 690 + 90 * fbm(x / 700, z / 700, 2, s.seed + salt::FACE_SNOW) + 250 * smooth01(0.7f, 1.2f, std::fabs(u));
-  return smooth01(line - 15, line + 15, formH) * smooth01(36, 30, slope);
-}
-

@@ -1,8 +1,21 @@
 // "The Granite Face at Noon": a steep granite face close by, one wall over a dark forested
 // valley that opens into meadow and groves toward the eye, a crag at the right hand.
+#include <cmath>
+
 #include "motifs/motifs.h"
 
 namespace {
+
+// A wooded rise in the middle distance at the left, between the crag we stand by and the meadow
+// hill under the face: a plane of its own as the eye moves
+constexpr float RISE_X = -600, RISE_Z = 1500;   // m: the middle of its foot
+constexpr float RISE_HIGH = 170;                // m over the meadow
+constexpr float RISE_ACROSS = 700, RISE_DEEP = 300;  // m: its half breadth and half depth
+
+float woodedRise(float x, float z, float base) {
+  float u = (x - RISE_X) / RISE_ACROSS, v = (z - RISE_Z) / RISE_DEEP;
+  return base + RISE_HIGH * std::exp(-(u * u + v * v));
+}
 
 scene build(uint32_t seed) {
   range r;
@@ -10,6 +23,7 @@ scene build(uint32_t seed) {
                {-8000, 16000, 1600, 3400}, {-500, 11000, 900, 2600}};
   r.lowFrom = 1500;
   r.lowTo = 5200;
+  r.near = woodedRise;
   scene s = rangeScene(seed, r);
   // the granite face stands on its own, sheer above the forest: a wall the grid, settled to
   // the angle of repose, could not hold, so it is added wherever the ground is sampled
@@ -17,6 +31,7 @@ scene build(uint32_t seed) {
   s.face.z = 6400;
   s.face.half = 1900;
   s.face.top = 1250;
+  s.face.noonShadows = true;
   // the forest below the face opens into meadow in groves, old firs standing tall near the eye
   s.alpine.groves = 160;
   s.alpine.nearFirs = 2.8f;
@@ -38,4 +53,4 @@ scene build(uint32_t seed) {
 
 }  // namespace
 
-extern const motifDef hazardMotif{motif::hazard, build, {39, 26}};
+extern const motifDef hazardMotif{motif::hazard, build, {29, 31}};
