@@ -8,16 +8,18 @@
 //
 //   node bench/page/profile.mjs <page address> [view id, default valley] [variant,...]
 //   (LAYERED=depth,shading,unmarked+depth,... adds the layered floor with those parts left out)
-//   (FRAMES=n frames of each variant a round, default 5; LAYING=1 a frame half laid instead)
+//   (FRAMES=n frames of each variant a round, default 5; LAYING=1 a frame half laid instead;
+//   PICTURES=1 the named variants' pictures against the reference copy's instead of their cost)
 
 import { pathToFileURL } from 'node:url';
 import { launch } from '../../tests/page/harness.mjs';
-import { REFERENCE } from '../../tests/page/pictures.mjs';
+import { REFERENCE, compareView } from '../../tests/page/pictures.mjs';
 import { openFloor, routeOwn, timedFrame } from './floor.mjs';
 
 const [pageUrl, view = 'valley', only = ''] = process.argv.slice(2);
 const FRAMES = +(process.env.FRAMES || 5);
 const LAYING = !!process.env.LAYING; // the frame half laid rather than held
+const PICTURES = !!process.env.PICTURES; // the variants' pictures instead of their cost
 const SIZE = { width: 1920, height: 1080 };
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[s.length >> 1]; };
 
@@ -192,7 +194,21 @@ async function openLayered(browser, size, skip = '') {
 // Run as a script (the variants are also imported, e.g. to see their pictures).
 if (import.meta.url === pathToFileURL(process.argv[1]).href) await main();
 
+// A variant's pictures against the reference copy's, at the states the benchmark compares.
+async function pictures(browser, name) {
+  const body = VARIANTS[name](REFERENCE.toString());
+  const route = (page) => page.route('**/variant-print.html*', (r) => r.fulfill({ body, contentType: 'text/html' }));
+  const rows = await compareView(browser, new URL('/variant-print.html', pageUrl).href, `view=${view}`, { viewport: { width: 800, height: 500 }, route });
+  console.log(`${name}, ${view}, pictures at 800 x 500 against the reference copy${rows.errors.length ? ' (errors: ' + rows.errors.join(' | ') + ')' : ''}:`);
+  for (const r of rows) console.log(`  ${r.what.padEnd(26)} ${(100 * r.over2).toFixed(3)} % over 2 levels, worst ${r.worst}, edges +${Math.max(0, r.wider).toFixed(2)} px`);
+}
+
 async function main() {
+  if (PICTURES) {
+    const browser = await launch();
+    try { for (const n of only.split(',')) await pictures(browser, n); } finally { await browser.close(); }
+    return;
+  }
   if (!pageUrl) { console.error('usage: node profile.mjs <page address> [view] [variants]'); process.exit(2); }
   const browser = await launch();
   try {
