@@ -7,7 +7,8 @@
 // be left out in turn too.
 //
 //   node bench/page/profile.mjs <page address> [view id, default valley] [variant,...]
-//   (LAYERED=depth,shading,unmarked+depth,... adds the layered floor with those parts left out)
+//   (LAYERED=depth,shading,unmarked+depth,hidden+full,... adds the layered floor with those parts
+//   left out, one page each; 'full' there adds the key line and the sky's own work: layered.html)
 //   (FRAMES=n frames of each variant a round, default 5; LAYING=1 a frame half laid instead;
 //   PICTURES=1 the named variants' pictures against the reference copy's instead of their cost)
 
@@ -181,11 +182,11 @@ async function openLayered(browser, size, skip = '') {
   const page = await context.newPage();
   await routeOwn(page);
   page.on('console', (m) => { if (m.type() === 'error') console.error(`layered: ${m.text()}`); });
-  await page.goto(`${new URL('/bench-layered.html', pageUrl).href}?view=${size.id}&w=${size.w}&h=${size.h}&skip=${skip}`);
+  await page.goto(`${new URL('/bench-layered.html', pageUrl).href}?view=${size.id}&w=${size.w}&h=${size.h}&skip=${skip.replace('full', '')}&full=${+skip.includes('full')}`);
   await page.waitForFunction(() => ready, null, { timeout: 120000, polling: 100 });
-  if (!skip || skip === 'hidden') {
+  if (!skip || skip.startsWith('hidden')) {
     const s = await page.evaluate(() => ({ c: stats.colour / (cw * ch), m: stats.mark / (cw * ch) }));
-    console.log(`layered${skip ? ' no ' + skip : ''}: the layers' strips cover ${s.c.toFixed(2)} canvases, their marks ${s.m.toFixed(2)}`);
+    console.log(`layered${skip ? ' ' + skip : ''}: the layers' strips cover ${s.c.toFixed(2)} canvases, their marks ${s.m.toFixed(2)}`);
   }
   page.done = () => context.close();
   return page;
@@ -219,7 +220,7 @@ async function main() {
     pages.floor = await openFloor(browser, pageUrl, size, SIZE);
     // LAYERED=skip1+skip2,skip3 ... the layered floor with parts left out, one page each
     for (const skip of ['', ...(process.env.LAYERED || '').split(',').filter(Boolean)]) {
-      const name = 'layered' + (skip ? ' no ' + skip : ' floor');
+      const name = 'layered' + (skip ? ' ' + skip : ' floor');
       pages[name] = await openLayered(browser, size, skip.replace(/\+/g, ','));
       names.push(name);
     }
