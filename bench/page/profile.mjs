@@ -8,7 +8,7 @@
 //
 //   node bench/page/profile.mjs <page address> [view id, default valley] [variant,...]
 //   (LAYERED=depth,shading,unmarked+depth,hidden+full,... adds the layered floor with those parts
-//   left out, one page each; 'full' there adds the key line and the sky's own work: layered.html)
+//   left out, one page each; 'full' and 'moving' there add work instead: see layered.html)
 //   (FRAMES=n frames of each variant a round, default 5; LAYING=1 a frame half laid instead;
 //   PICTURES=1 the named variants' pictures against the reference copy's instead of their cost)
 
@@ -182,7 +182,7 @@ async function openLayered(browser, size, skip = '') {
   const page = await context.newPage();
   await routeOwn(page);
   page.on('console', (m) => { if (m.type() === 'error') console.error(`layered: ${m.text()}`); });
-  await page.goto(`${new URL('/bench-layered.html', pageUrl).href}?view=${size.id}&w=${size.w}&h=${size.h}&skip=${skip.replace('full', '')}&full=${+skip.includes('full')}`);
+  await page.goto(`${new URL('/bench-layered.html', pageUrl).href}?view=${size.id}&w=${size.w}&h=${size.h}&skip=${skip}&full=${+skip.includes('full')}&moving=${+skip.includes('moving')}`);
   await page.waitForFunction(() => ready, null, { timeout: 120000, polling: 100 });
   if (!skip || skip.startsWith('hidden')) {
     const s = await page.evaluate(() => ({ c: stats.colour / (cw * ch), m: stats.mark / (cw * ch) }));
