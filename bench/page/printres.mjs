@@ -1,12 +1,12 @@
 // How far a held print drawn from layer colours printed once would be from today's picture, by
 // the resolution they are printed at. A variant of the reference copy works out the unchanging
-// parts of each layer's colour (every ink, the shade from the relief, the strata, the key line,
-// the hairline and the grain, as twelve numbers a point: see PRINTED) exactly at a grid of RES
+// parts of each layer's colour (every ink, the shade from the relief, the strata and the grain,
+// as nine numbers a point: see PRINTED) exactly at a grid of RES
 // points a block pixel, at the four grid points around the pixel's place in the layer, and blends
 // them linearly, as textures printed at that resolution and filtered would give (RES 0: the parts
 // at the pixel's own place, which must give today's picture); what moves or depends on the
-// pixel's place (coverage, cloud shadow, running water, mist, deep colour) is worked out at the
-// pixel. Compared with the reference copy by the picture measures of the page
+// pixel's place (coverage, cloud shadow, running water, mist, deep colour), and the key line and
+// hairline (straight from the a image's blue), are worked out at the pixel. Compared with the reference copy by the picture measures of the page
 // tests, in the held states. Only the picture is of interest here, not the cost.
 //
 //   node bench/page/printres.mjs <page address> [views, e.g. river,valley,night] [RES list, e.g. 1,2,4]
@@ -23,11 +23,12 @@ const HELD = STATES.filter((s) => s.phase === 'show');
 // The layer's colour at one point of its block, split into what a held frame keeps from printing
 // once and what it still works out itself: the colour up to the strata with the water flat and the
 // shade from the relief alone (C), how it changes with the shade's amount (V, from s0) and with
-// the water's colour (kw), and the key line, hairline and grain over whatever lies below (P, Q:
-// the colour becomes P × below + Q). Written for laid inks; the held states alone are compared.
+// the water's colour (kw), and the grain (wb). A view without running water or cloud shadows
+// needs C and wb alone, four bytes a point. Written for laid inks; the held states alone are
+// compared.
 const PRINTED = `
 float T[9];
-struct Print { vec3 C; vec3 V; float kw; float s0; float P; vec3 Q; };
+struct Print { vec3 C; vec3 V; float kw; float s0; float wb; };
 Print printed(int i, vec2 at, vec2 t, vec4 crop) {
   vec4 a = textureLod(uA, at, 0.0), b = textureLod(uB, at, 0.0), c = textureLod(uC, at, 0.0), d = textureLod(uD, at, 0.0);
   float tau = a.g;
@@ -49,10 +50,7 @@ Print printed(int i, vec2 at, vec2 t, vec4 crop) {
   p.V = (1.0 - ws) * (1.0 - ww) * dS;
   p.kw = (1.0 - ws) * ww;
   p.s0 = s0;
-  float wk = clamp((a.b - 0.502) * 2.01, 0.0, 1.0) * T[1], wh = clamp((0.502 - a.b) * 1.99, 0.0, 1.0) * 0.5;
-  float wb = 0.032 * ss(0.3, 0.8, fbm(t / 120.0 + 3.1 * float(i)));
-  p.P = (1.0 - wk) * (1.0 - wh) * (1.0 - wb);
-  p.Q = (1.0 - wb) * ((1.0 - wh) * wk * ramp(KEY, tau) + wh * uBare) + wb * uBare;
+  p.wb = 0.032 * ss(0.3, 0.8, fbm(t / 120.0 + 3.1 * float(i)));
   return p;
 }
 `;
@@ -62,8 +60,8 @@ const BODY_TO = '    col = mix(col, uBare, 0.032 * ss(0.3, 0.8, fbm(t / 120.0 + 
 
 // The reference page drawing each layer from its printed parts, blended from the four grid points
 // around the pixel's place (clamped into the band, as a texture of the band's own would be), and
-// finished at the pixel with what moves or depends on the pixel's place: the cloud shadow, the
-// running water, the mist and the deep colour.
+// finished at the pixel with what moves or depends on the pixel's place (the cloud shadow, the
+// running water, the mist and the deep colour) and with the key line and hairline.
 function variant(res) {
   let s = REFERENCE.toString();
   const a = s.indexOf(BODY_FROM), b = s.indexOf(BODY_TO) + BODY_TO.length;
@@ -73,14 +71,14 @@ function variant(res) {
     // blocks' own values, between which their filtering is linear, are printed exactly
     vec2 q = (at * uAtlas - 0.5) * ${R}, q0 = floor(q), fq = q - q0;
     vec2 lo = vec2(uOx[i], crop.z) + 0.5, hi = vec2(uOx[i] + uTex.x, crop.z + crop.y) - 0.5;
-    Print pr = Print(vec3(0.0), vec3(0.0), 0.0, 0.0, 0.0, vec3(0.0));
+    Print pr = Print(vec3(0.0), vec3(0.0), 0.0, 0.0, 0.0);
     for (int n = 0; n < 4; n++) {
       vec2 o2 = vec2(float(n & 1), float(n >> 1));
       vec2 sat = ${res ? `clamp(0.5 + (q0 + o2) / ${R}, lo, hi)` : 'at * uAtlas'};
       vec2 w2 = mix(1.0 - fq, fq, o2);
       float w = w2.x * w2.y;
       Print g = printed(i, sat / uAtlas, t + sat - at * uAtlas, crop);
-      pr.C += w * g.C; pr.V += w * g.V; pr.kw += w * g.kw; pr.s0 += w * g.s0; pr.P += w * g.P; pr.Q += w * g.Q;
+      pr.C += w * g.C; pr.V += w * g.V; pr.kw += w * g.kw; pr.s0 += w * g.s0; pr.wb += w * g.wb;
     }
     float tau = a.g;
     float land = crop.w <= 1.5 ? 1.0 : 0.0;
@@ -106,7 +104,9 @@ function variant(res) {
     vec3 col = pr.C + (s - pr.s0) * pr.V + pr.kw * dw;
     col = mix(col, uMist, ss(uHz - uBand.x, uHz - uBand.y, pv.y) * uMistO * clamp((tau - uBand.z) / 0.15, 0.0, 1.0) * T[8] * land);
     col = mix(col, uDeep, clamp((pv.y - 0.62) / 0.38, 0.0, 1.0) * clamp(1.0 - 2.2 * tau, 0.0, 1.0) * uDeepO * T[8]);
-    col = pr.P * col + pr.Q;
+    col = mix(col, ramp(KEY, tau), clamp((a.b - 0.502) * 2.01, 0.0, 1.0) * T[1]);
+    col = mix(col, uBare, clamp((0.502 - a.b) * 1.99, 0.0, 1.0) * 0.5);
+    col = mix(col, uBare, pr.wb);
 `;
   s = s.slice(0, a) + draw + s.slice(b);
   s = s.replace('void main() {\n  vec2 paper', PRINTED + 'void main() {\n  vec2 paper');
