@@ -27,8 +27,8 @@
 import { readFileSync } from 'node:fs';
 import { launch } from '../../tests/page/harness.mjs';
 import { REFERENCE, STATES, compareView } from '../../tests/page/pictures.mjs';
+import { openFloor, timedFrame } from './floor.mjs';
 
-const BASELINE = readFileSync(new URL('./baseline.html', import.meta.url));
 const LIMITER = readFileSync(new URL('../../webview/scripts/limiter.js', import.meta.url), 'utf8');
 
 const [pageUrl, only = 'all', parts = 'first,cost,cycle,idle,picture'] = process.argv.slice(2);
@@ -57,7 +57,6 @@ async function open(browser, copy, query, { viewport = WINDOW, init = [] } = {})
   const page = await context.newPage();
   for (const script of init) await page.addInitScript(script);
   await page.route('**/reference-print.html*', (r) => r.fulfill({ body: REFERENCE, contentType: 'text/html' }));
-  await page.route('**/bench-baseline.html*', (r) => r.fulfill({ body: BASELINE, contentType: 'text/html' }));
   await page.goto(copy ? `${COPIES[copy].url}?${query}` : query);
   page.done = () => context.close();
   return page;
@@ -158,20 +157,8 @@ async function frameCosts(browser, view) {
     pages[c] = page;
   }
   const size = await pages.mine.evaluate(() => ({ w: gl.canvas.width, h: gl.canvas.height, id: views[cur].id, stamp: DOC.stamp || '' }));
-  pages.floor = await openFloor(browser, size);
-  const one = async (page) => {
-    const t0 = performance.now();
-    await page.evaluate(() => {
-      if (typeof draw === 'function') {
-        if (typeof invalidate === 'function') invalidate();
-        draw(last + 1000 / 30);
-      }
-      else gl.drawArrays(gl.TRIANGLES, 0, 3);
-      const px = new Uint8Array(4);
-      gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);
-    });
-    return performance.now() - t0;
-  };
+  pages.floor = await openFloor(browser, pageUrl, size, COST);
+  const one = timedFrame;
   const out = { ref: {}, mine: {}, floor: {} };
   const copies = ['ref', 'mine', 'floor'];
   for (const [k, set] of [['laying', () => { phase = 'lay'; tPhase = 0.5 * LAY; }], ['showing', () => { phase = 'show'; tPhase = 0; }]]) {
@@ -182,21 +169,6 @@ async function frameCosts(browser, view) {
   }
   for (const c of copies) await pages[c].done();
   return { ...out, size };
-}
-
-// The floor: a canvas of the given size drawn by one textured triangle, on a fake clock (its own
-// frames never come); the benchmark draws it.
-async function openFloor(browser, size) {
-  const img = new URL(`data/views/${size.id}/a.webp?${size.stamp}`, pageUrl).href;
-  const context = await browser.newContext({ viewport: COST });
-  const page = await context.newPage();
-  await page.route('**/bench-baseline.html*', (r) => r.fulfill({ body: BASELINE, contentType: 'text/html' }));
-  await page.clock.install({ time: 0 });
-  await page.clock.pauseAt(1000);
-  await page.goto(`${new URL('/bench-baseline.html', pageUrl).href}?w=${size.w}&h=${size.h}&img=${encodeURIComponent(img)}`);
-  await page.waitForFunction(() => gl.getParameter(gl.CURRENT_PROGRAM) !== null, null, { timeout: 60000, polling: 100 });
-  page.done = () => context.close();
-  return page;
 }
 
 // The frames a copy draws over one cycle of the series in saver mode, under the host's limiter, on

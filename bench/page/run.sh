@@ -6,6 +6,9 @@
 #
 #   bash bench/page/run.sh [view] [parts]   (every view and every part when none is given;
 #                                            parts e.g. first,cost,cycle,idle,picture)
+#
+# profile.mjs (where a held frame's cost lies) and printres.mjs (the picture of layers printed
+# once, by resolution) take the same page address; see their headers.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund
