@@ -1,0 +1,225 @@
+// The printed surface of a layer's blocks. A real impression shows its making at arm's length:
+// the grain of each block in its flats, strongest in large pale ones; ink that took a little
+// unevenly under the baren; now and then a hairline of paper or of overlap where two blocks do
+// not quite meet. The page prints each ramp's colour from the depth channel, so a fine change of
+// depth within a flat prints as a change of that ink's tone; where the depth cannot show (snow,
+// water) the grain goes into the overprint channel, which the page lays in the cliff ink.
+//
+// Every block is one ink of one layer: the flat, talus, cliff, forest, shade and snow or water
+// inks each have a grain of their own, by the view's seed and the layer's place.
+#include "surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "blocks.h"
+#include "noise.h"
+
+namespace {
+
+// The grain of the wood.
+constexpr float GRAIN_LEVELS = 2.5f;     // depth levels nearer that a grain line prints a large pale flat
+constexpr float MEAN_SPACING = 8.5f;     // px between the grain's streaks, on average
+constexpr float SPACING_JITTER = 3.5f;   // px a streak's place wanders: spacings of 5 to 12 px
+constexpr float MAX_TILT = 0.7f;         // radians a block's grain may lie off the horizontal
+constexpr float BEND = 7;                // px the streaks bend as they run, as a plank's grain does
+constexpr float BEND_ALONG = 160;        // px along the grain over which a streak bends once
+constexpr float BEND_ACROSS = 60;        // px across it over which the bending changes
+constexpr float KNOT_CELL = 240;         // px: the grain holds at most one knot in a cell this wide
+constexpr float KNOT_ODDS = 0.3f;        // the share of cells that hold one
+constexpr float KNOT_MIN = 5, KNOT_MAX = 12;  // px: a knot's radius
+constexpr float KNOT_RING = 3.5f;        // px between the rings of a knot's heart
+constexpr float THINNEST_LINE = 1.5f, THICKEST_LINE = 3;  // px: the width of a late-wood line
+constexpr float LINE_SHARE = 0.4f;       // the share of a knot's ring that is line
+constexpr float DARK_KEEP = 0.25f;       // the share of the grain a dark flat (shade, forest, the nearest ground) keeps
+constexpr int NEAREST_TAU = 40;          // below this depth byte the ground is the nearest, printed darkest
+constexpr float EDGE_FADE = 10;          // px from a flat's edge over which its grain comes up
+constexpr float KEY_FADE = 16;           // px from a key line over which it does
+constexpr int OVERPRINT_STEPS = 2;       // overprint levels (of 65) the grain adds on snow and water at most
+
+// The take of the ink.
+constexpr float TAKE_PATCH = 44;         // px across a patch where the ink took less
+constexpr float TAKE_LEVELS = 3.5f;      // depth levels such a patch prints paler at most
+constexpr float TAKE_FROM = 0.15f, TAKE_FULL = 0.45f;  // the take's noise where a patch begins and is palest
+
+// The register.
+constexpr float REGISTER_CLEAR = 4;      // px from a key line that the register never shows within
+constexpr float REGISTER_RUN = 90;       // px along an edge over which the register drifts
+constexpr float REGISTER_SLIP = 0.32f;   // how far it must drift (of the noise's range) to show
+constexpr uint8_t PAPER_GAP = 64;        // key byte of a hairline of paper between two blocks
+constexpr uint8_t OVERLAP = 148;         // key byte of a seam where two inks overlap, a little darker
+
+// Seed offsets of the pass's draws.
+constexpr uint32_t GRAIN_SALT = 0;
+constexpr uint32_t TAKE_SALT = 1000;
+constexpr uint32_t REGISTER_SALT = 2000;
+
+// The block whose ink shows at a pixel: the last of the inks laid there that prints its colour.
+enum blockKind : uint8_t { NONE, FLAT_BLOCK, TALUS_BLOCK, CLIFF_BLOCK, VEG_BLOCK, SHADE_BLOCK, SNOW_WATER_BLOCK, KINDS };
+
+blockKind kindAt(const band& b, size_t o, int light) {
+  using namespace block;
+  auto inked = [&](channel c) { return byteOf(b.img, c, o) >= 128; };
+  if (byteOf(b.img, COVERAGE, o) < 255) return NONE;
+  if (inked(SNOW_WATER)) return SNOW_WATER_BLOCK;
+  if (inked(SHADE[light])) return SHADE_BLOCK;
+  if (inked(VEG)) return VEG_BLOCK;
+  if (inked(CLIFF)) return CLIFF_BLOCK;
+  if (inked(TALUS)) return TALUS_BLOCK;
+  return FLAT_BLOCK;
+}
+
+// Distances in px (3-4 chamfer, capped) from every pixel to the nearest marked one.
+std::vector<float> distanceTo(const std::vector<uint8_t>& marked, int W, int H, float cap) {
+  const int far = static_cast<int>(cap * 3) + 4;
+  std::vector<int> d(marked.size());
+  for (size_t o = 0; o < d.size(); o++) d[o] = marked[o] ? 0 : far;
+  auto relax = [&](int x, int y, int dx, int dy, int cost) {
+    int nx = x + dx, ny = y + dy;
+    if (nx < 0 || ny < 0 || nx >= W || ny >= H) return;
+    int& here = d[static_cast<size_t>(y) * W + x];
+    here = std::min(here, d[static_cast<size_t>(ny) * W + nx] + cost);
+  };
+  for (int y = 0; y < H; y++)
+    for (int x = 0; x < W; x++) {
+      relax(x, y, -1, 0, 3), relax(x, y, 0, -1, 3), relax(x, y, -1, -1, 4), relax(x, y, 1, -1, 4);
+    }
+  for (int y = H - 1; y >= 0; y--)
+    for (int x = W - 1; x >= 0; x--) {
+      relax(x, y, 1, 0, 3), relax(x, y, 0, 1, 3), relax(x, y, 1, 1, 4), relax(x, y, -1, 1, 4);
+    }
+  std::vector<float> out(d.size());
+  for (size_t o = 0; o < d.size(); o++) out[o] = std::min(cap, d[o] / 3.0f);
+  return out;
+}
+
+// One block's grain: the way it runs and the seed of its streaks and knots.
+struct grainBlock {
+  float c, s;
+  uint32_t seed;
+};
+
+grainBlock grainOf(uint32_t seed, blockKind kind) {
+  uint32_t own = hashInts(kind, 0, seed + GRAIN_SALT);
+  float tilt = (hash01(kind, 1, own) * 2 - 1) * MAX_TILT;
+  return {std::cos(tilt), std::sin(tilt), own};
+}
+
+// Where the grain's k-th streak lies across the grain, in px.
+float streakAt(int k, uint32_t seed) { return k * MEAN_SPACING + SPACING_JITTER * (hash01(k, 3, seed) - 0.5f); }
+
+// The grain at (x, y), 0 .. 1: the hard lines of the late wood, of uneven spacing, width and
+// strength, running along the block, bending as they go and parting around the odd knot, whose
+// heart is cut in rings. Hard lines, not a wave: they print as a printer's grain does, and cost
+// the lossless images a few edges rather than a slope at every pixel.
+float grainAt(const grainBlock& g, float x, float y) {
+  float u = x * g.c + y * g.s, v = y * g.c - x * g.s;
+  float w = v + BEND * fbm(u / BEND_ALONG, v / BEND_ACROSS, 2, g.seed);
+  // the knot of this cell, if it has one: the streaks part around it
+  int ki = static_cast<int>(std::floor(u / KNOT_CELL)), kj = static_cast<int>(std::floor(v / KNOT_CELL));
+  if (hash01(ki, kj, g.seed + 1) < KNOT_ODDS) {
+    float ku = (ki + 0.3f + 0.4f * hash01(ki, kj, g.seed + 2)) * KNOT_CELL;
+    float kv = (kj + 0.3f + 0.4f * hash01(ki, kj, g.seed + 3)) * KNOT_CELL;
+    float R = mixf(KNOT_MIN, KNOT_MAX, hash01(ki, kj, g.seed + 4));
+    float du = u - ku, dv = v - kv, r2 = du * du + dv * dv, r = std::sqrt(r2);
+    if (r < R) return r / KNOT_RING - std::floor(r / KNOT_RING) < LINE_SHARE ? 1.0f : 0.0f;
+    w -= dv * R * R / (r2 + R * R) * smooth01(4 * R, 2 * R, r);
+  }
+  int k = static_cast<int>(std::floor(w / MEAN_SPACING));
+  float next = streakAt(k, g.seed);
+  if (w >= next) next = streakAt(++k, g.seed);
+  if (w >= next) next = streakAt(++k, g.seed);
+  float width = mixf(THINNEST_LINE, THICKEST_LINE, hash01(k, 5, g.seed));
+  return next - w < width ? 0.55f + 0.45f * hash01(k, 7, g.seed) : 0.0f;
+}
+
+// How much less ink a block took at (x, y), 0 .. 1: patches tens of px across, none on most of it.
+float lessInkAt(uint32_t seed, float x, float y) {
+  return smooth01(TAKE_FROM, TAKE_FULL, fbm(x / TAKE_PATCH, y / TAKE_PATCH, 2, seed));
+}
+
+// How much of its grain a block keeps: dark inks and the nearest ground show little of it.
+float grainKept(blockKind kind, int tau) {
+  float keep = kind == SHADE_BLOCK || kind == VEG_BLOCK ? DARK_KEEP : 1;
+  return keep * mixf(DARK_KEEP, 1, smooth01(NEAREST_TAU - 16.0f, NEAREST_TAU + 16.0f, static_cast<float>(tau)));
+}
+
+// The grain and the take laid into the depth of a flat (or its grain into the overprint on snow
+// and water), kept within the band's range of depth.
+void grainFlats(band& b, int W, const std::vector<uint8_t>& kind, const std::vector<float>& edge,
+                const std::vector<float>& key, uint32_t seed, tauRange range) {
+  using namespace block;
+  grainBlock grains[KINDS];
+  for (int k = 0; k < KINDS; k++) grains[k] = grainOf(seed, static_cast<blockKind>(k));
+  const float span = static_cast<float>(range.high - range.low);
+  const float room = std::min(1.0f, span / (GRAIN_LEVELS + TAKE_LEVELS));  // a thin band's range scales both down
+  for (int y = 0; y < b.h; y++)
+    for (int x = 0; x < W; x++) {
+      size_t o = static_cast<size_t>(y) * W + x;
+      blockKind k = static_cast<blockKind>(kind[o]);
+      if (k == NONE) continue;
+      float fade = smooth01(1, EDGE_FADE, edge[o]) * smooth01(2, KEY_FADE, key[o]);
+      const float px = static_cast<float>(x), py = static_cast<float>(b.y0 + y);
+      if (k == SNOW_WATER_BLOCK) {
+        if (fade <= 0) continue;
+        int steps = static_cast<int>(std::lround(OVERPRINT_STEPS * grainAt(grains[k], px, py) * fade));
+        uint8_t& over = byteOf(b.img, STRATA, o);
+        over = static_cast<uint8_t>(std::min(252, over + 4 * steps));
+        continue;
+      }
+      uint8_t& tau = byteOf(b.img, TAU, o);
+      float grain = room * GRAIN_LEVELS * grainKept(k, tau);
+      float take = room * TAKE_LEVELS;
+      // the whole flat is moved off its range's ends by what it may print, so that its grain
+      // is never clipped flat on one side
+      float lowest = tau - grain, highest = tau + take, shift = 0;
+      if (lowest < range.low) shift = range.low - lowest;
+      else if (highest > range.high) shift = range.high - highest;
+      float moved = tau + shift - std::round(grain * fade * grainAt(grains[k], px, py)) + take * fade * lessInkAt(seed + TAKE_SALT + k, px, py);
+      tau = static_cast<uint8_t>(std::clamp(std::lround(moved), static_cast<long>(range.low), static_cast<long>(range.high)));
+    }
+}
+
+// Now and then, where two blocks meet cleanly, a hairline of paper or a seam of overlap one
+// pixel wide, as the register drifts along the edge; never near a key line, and no paper on the
+// nearest ground, where it would read as a scratch.
+void slipRegister(band& b, int W, const std::vector<uint8_t>& kind, const std::vector<float>& key, uint32_t seed) {
+  using namespace block;
+  for (int y = 1; y < b.h; y++)
+    for (int x = 1; x < W; x++) {
+      size_t o = static_cast<size_t>(y) * W + x;
+      if (kind[o] == NONE || key[o] < REGISTER_CLEAR || byteOf(b.img, KEY, o) != KEY_NEUTRAL) continue;
+      bool meets = false;
+      for (size_t n : {o - 1, o - W}) meets = meets || (kind[n] != NONE && kind[n] != kind[o]);
+      if (!meets) continue;
+      float drift = fbm(x / REGISTER_RUN, (b.y0 + y) / REGISTER_RUN, 2, seed + REGISTER_SALT);
+      if (drift > REGISTER_SLIP && byteOf(b.img, TAU, o) >= NEAREST_TAU) byteOf(b.img, KEY, o) = PAPER_GAP;
+      else if (drift < -REGISTER_SLIP) byteOf(b.img, KEY, o) = OVERLAP;
+    }
+}
+
+}  // namespace
+
+void printSurface(band& b, int W, uint32_t seed, int light, tauRange range) {
+  using namespace block;
+  const size_t pixels = static_cast<size_t>(W) * b.h;
+  std::vector<uint8_t> kind(pixels), edges(pixels, 0), keys(pixels, 0);
+  for (size_t o = 0; o < pixels; o++) {
+    kind[o] = kindAt(b, o, light);
+    keys[o] = byteOf(b.img, KEY, o) != KEY_NEUTRAL;
+  }
+  for (int y = 0; y < b.h; y++)
+    for (int x = 0; x < W; x++) {
+      size_t o = static_cast<size_t>(y) * W + x;
+      bool apart = kind[o] == NONE;
+      if (x > 0) apart = apart || kind[o - 1] != kind[o];
+      if (y > 0) apart = apart || kind[o - W] != kind[o];
+      if (x + 1 < W) apart = apart || kind[o + 1] != kind[o];
+      if (y + 1 < b.h) apart = apart || kind[o + W] != kind[o];
+      edges[o] = apart;
+    }
+  std::vector<float> edge = distanceTo(edges, W, b.h, EDGE_FADE), key = distanceTo(keys, W, b.h, KEY_FADE);
+  grainFlats(b, W, kind, edge, key, seed, range);
+  slipRegister(b, W, kind, key, seed);
+}
