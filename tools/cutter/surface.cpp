@@ -19,7 +19,7 @@
 namespace {
 
 // The grain of the wood.
-constexpr float GRAIN_LEVELS = 2.5f;     // depth levels nearer that a grain line prints a large pale flat
+constexpr float GRAIN_LEVELS = 3.0f;     // depth levels nearer that a grain line prints a large pale flat
 constexpr float MEAN_SPACING = 8.5f;     // px between the grain's streaks, on average
 constexpr float SPACING_JITTER = 3.5f;   // px a streak's place wanders: spacings of 5 to 12 px
 constexpr float MAX_TILT = 0.7f;         // radians a block's grain may lie off the horizontal
