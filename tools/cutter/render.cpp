@@ -11,6 +11,7 @@
 #include "layers.h"
 #include "noise.h"
 #include "palettes.h"
+#include "salts.h"
 #include "surface.h"
 
 namespace {
@@ -19,7 +20,6 @@ constexpr float NEAR_MARGIN = 0.8f;  // a layer starts this fraction of the way 
 constexpr float FAR_WALLS = 2500;    // m: canyon ground beyond this is cut in large planes only
 constexpr float FAR_STEP = 0.04f;    // the steps of tau the far walls' distance is cut in
 constexpr int FAR_SOFTEN = 4;        // pixels: how far their depth is softened before it is cut
-constexpr uint32_t SURFACE_SALT = 700;  // the seed offset of the printed surface's draws
 
 // The rows a layer must hold: from its highest ground to below where nearer layers always
 // cover it, wherever the eye drifts or is dragged.
@@ -243,7 +243,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   // nearer, the canyon's cliff and talus blocks too are cut with a clean edge where the rock
   // steepens, not graded over every riser; the wash's sand keeps its own weight
   if (!s.canyon)
-    for (int i = 0; i < 4; i++) cutCleanShapes(blocks[i], fields.z, fields.toned, W, b.h, 8, island / 2, i == 3 ? 0.3f : 0, s.seed + 77);
+    for (int i = 0; i < 4; i++) cutCleanShapes(blocks[i], fields.z, fields.toned, W, b.h, 8, island / 2, i == 3 ? 0.3f : 0, s.seed + salt::FOREST_TIPS);
   else
     for (int i = 0; i < (farWalls ? 3 : 2); i++) cutCleanShapes(blocks[i], fields.z, fields.toned, W, b.h, 1, island / 4);
   if (s.scrub.sage) cutSageBands(blocks[3], fields, W, b.h, s.scrub.cover * SAGE_TONE);
@@ -263,7 +263,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
       block::byteOf(b.img, block::SHADE[i], o) = s.onlyLight >= 0 && i != s.onlyLight ? 0 : level65(mixf(std::max(shade[i][o], cracks[o]), treeShade[i], tree));
   }
   // every layer's blocks their own: by the view's seed and the distances the layer is cut at
-  uint32_t layerSeed = hashInts(static_cast<int32_t>(zA), static_cast<int32_t>(zB), s.seed + SURFACE_SALT);
+  uint32_t layerSeed = hashInts(static_cast<int32_t>(zA), static_cast<int32_t>(zB), s.seed + salt::SURFACE);
   printSurface(b, W, layerSeed, light, {tauByte(tauLow), tauByte(tauHigh)});
   if (s.canyon) cutHairlines(b, W);
   return b;
@@ -349,7 +349,7 @@ cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool u
     for (int c = 0; c < cam.W; c++) nearerTop[c] = std::min(nearerTop[c], L.top[SUB / 2][c]);
     nearFirst.push_back(std::move(b));
   }
-  if (clouds) out.layers.push_back(cutCloudLayer(cam, s.seed + 500, nearerTop));
+  if (clouds) out.layers.push_back(cutCloudLayer(cam, s.seed + salt::CLOUDS, nearerTop));
   for (size_t i = nearFirst.size(); i-- > 0;) out.layers.push_back(std::move(nearFirst[i]));
   int want = upright ? v.peaksUp : v.peaksWide;
   // summits standing well apart first; where too few do, ever smaller reaches

@@ -15,6 +15,7 @@
 
 #include "blocks.h"
 #include "noise.h"
+#include "salts.h"
 
 namespace {
 
@@ -49,11 +50,6 @@ constexpr float REGISTER_RUN = 90;       // px along an edge over which the regi
 constexpr float REGISTER_SLIP = 0.32f;   // how far it must drift (of the noise's range) to show
 constexpr uint8_t PAPER_GAP = 64;        // key byte of a hairline of paper between two blocks
 constexpr uint8_t OVERLAP = 148;         // key byte of a seam where two inks overlap, a little darker
-
-// Seed offsets of the pass's draws.
-constexpr uint32_t GRAIN_SALT = 0;
-constexpr uint32_t TAKE_SALT = 1000;
-constexpr uint32_t REGISTER_SALT = 2000;
 
 // The block whose ink shows at a pixel: the last of the inks laid there that prints its colour.
 enum blockKind : uint8_t { NONE, FLAT_BLOCK, TALUS_BLOCK, CLIFF_BLOCK, VEG_BLOCK, SHADE_BLOCK, SNOW_WATER_BLOCK, KINDS };
@@ -101,7 +97,7 @@ struct grainBlock {
 };
 
 grainBlock grainOf(uint32_t seed, blockKind kind) {
-  uint32_t own = hashInts(kind, 0, seed + GRAIN_SALT);
+  uint32_t own = hashInts(kind, 0, seed + salt::GRAIN);
   float tilt = (hash01(kind, 1, own) * 2 - 1) * MAX_TILT;
   return {std::cos(tilt), std::sin(tilt), own};
 }
@@ -118,10 +114,10 @@ float grainAt(const grainBlock& g, float x, float y) {
   float w = v + BEND * fbm(u / BEND_ALONG, v / BEND_ACROSS, 2, g.seed);
   // the knot of this cell, if it has one: the streaks part around it
   int ki = static_cast<int>(std::floor(u / KNOT_CELL)), kj = static_cast<int>(std::floor(v / KNOT_CELL));
-  if (hash01(ki, kj, g.seed + 1) < KNOT_ODDS) {
-    float ku = (ki + 0.3f + 0.4f * hash01(ki, kj, g.seed + 2)) * KNOT_CELL;
-    float kv = (kj + 0.3f + 0.4f * hash01(ki, kj, g.seed + 3)) * KNOT_CELL;
-    float R = mixf(KNOT_MIN, KNOT_MAX, hash01(ki, kj, g.seed + 4));
+  if (hash01(ki, kj, g.seed + salt::KNOT_PICK) < KNOT_ODDS) {
+    float ku = (ki + 0.3f + 0.4f * hash01(ki, kj, g.seed + salt::KNOT_AT_U)) * KNOT_CELL;
+    float kv = (kj + 0.3f + 0.4f * hash01(ki, kj, g.seed + salt::KNOT_AT_V)) * KNOT_CELL;
+    float R = mixf(KNOT_MIN, KNOT_MAX, hash01(ki, kj, g.seed + salt::KNOT_SIZE));
     float du = u - ku, dv = v - kv, r2 = du * du + dv * dv, r = std::sqrt(r2);
     if (r < R) return r / KNOT_RING - std::floor(r / KNOT_RING) < LINE_SHARE ? 1.0f : 0.0f;
     w -= dv * R * R / (r2 + R * R) * smooth01(4 * R, 2 * R, r);
@@ -176,7 +172,7 @@ void grainFlats(band& b, int W, const std::vector<uint8_t>& kind, const std::vec
       float lowest = tau - grain, highest = tau + take, shift = 0;
       if (lowest < range.low) shift = range.low - lowest;
       else if (highest > range.high) shift = range.high - highest;
-      float moved = tau + shift - std::round(grain * fade * grainAt(grains[k], px, py)) + take * fade * lessInkAt(seed + TAKE_SALT + k, px, py);
+      float moved = tau + shift - std::round(grain * fade * grainAt(grains[k], px, py)) + take * fade * lessInkAt(seed + salt::INK_TAKE + k, px, py);
       tau = static_cast<uint8_t>(std::clamp(std::lround(moved), static_cast<long>(range.low), static_cast<long>(range.high)));
     }
 }
@@ -193,7 +189,7 @@ void slipRegister(band& b, int W, const std::vector<uint8_t>& kind, const std::v
       bool meets = false;
       for (size_t n : {o - 1, o - W}) meets = meets || (kind[n] != NONE && kind[n] != kind[o]);
       if (!meets) continue;
-      float drift = fbm(x / REGISTER_RUN, (b.y0 + y) / REGISTER_RUN, 2, seed + REGISTER_SALT);
+      float drift = fbm(x / REGISTER_RUN, (b.y0 + y) / REGISTER_RUN, 2, seed + salt::REGISTER);
       if (drift > REGISTER_SLIP && byteOf(b.img, TAU, o) >= NEAREST_TAU) byteOf(b.img, KEY, o) = PAPER_GAP;
       else if (drift < -REGISTER_SLIP) byteOf(b.img, KEY, o) = OVERLAP;
     }
