@@ -265,6 +265,8 @@ constexpr uint32_t CLOUD_BASES = 8;  // how a bank's base rises and falls
 constexpr uint32_t GRAIN = 0;        // each block's grain, by its ink
 constexpr uint32_t INK_TAKE = 1000;  // where each block's ink took less, by its ink
 constexpr uint32_t REGISTER = 2000;  // where the register drifts
+constexpr uint32_t KNIFE_RUNS = 3000;   // which way each of the knife's triangles is split
+constexpr uint32_t KNIFE_NICKS = 3001;  // where the knife slipped
 
 // ---- Added to a block's grain seed (GRAIN).
 constexpr uint32_t KNOT_PICK = 1;    // which cells hold a knot

@@ -23,7 +23,7 @@ namespace {
 constexpr float GRAIN_LEVELS = 3.0f;     // depth levels nearer that a grain line prints a large pale flat
 constexpr float MEAN_SPACING = 8.5f;     // px between the grain's streaks, on average
 constexpr float SPACING_JITTER = 3.5f;   // px a streak's place wanders: spacings of 5 to 12 px
-constexpr float MAX_TILT = 0.7f;         // radians a block's grain may lie off the horizontal
+constexpr float MAX_TILT = 0.3f;         // radians a block's grain may lie off the horizontal
 constexpr float BEND = 7;                // px the streaks bend as they run, as a plank's grain does
 constexpr float BEND_ALONG = 160;        // px along the grain over which a streak bends once
 constexpr float BEND_ACROSS = 60;        // px across it over which the bending changes
@@ -33,16 +33,23 @@ constexpr float KNOT_MIN = 5, KNOT_MAX = 12;  // px: a knot's radius
 constexpr float KNOT_RING = 3.5f;        // px between the rings of a knot's heart
 constexpr float THINNEST_LINE = 1.5f, THICKEST_LINE = 3;  // px: the width of a late-wood line
 constexpr float LINE_SHARE = 0.4f;       // the share of a knot's ring that is line
-constexpr float DARK_KEEP = 0.25f;       // the share of the grain a dark flat (shade, forest, the nearest ground) keeps
-constexpr int NEAREST_TAU = 40;          // below this depth byte the ground is the nearest, printed darkest
+constexpr float DARK_KEEP = 0.2f;        // the share of the grain a dark flat (shade, forest, the nearest ground) keeps
 constexpr float EDGE_FADE = 10;          // px from a flat's edge over which its grain comes up
 constexpr float KEY_FADE = 16;           // px from a key line over which it does
 constexpr int OVERPRINT_STEPS = 2;       // overprint levels (of 65) the grain adds on snow and water at most
 
 // The take of the ink.
 constexpr float TAKE_PATCH = 44;         // px across a patch where the ink took less
-constexpr float TAKE_LEVELS = 3.5f;      // depth levels such a patch prints paler at most
-constexpr float TAKE_FROM = 0.15f, TAKE_FULL = 0.45f;  // the take's noise where a patch begins and is palest
+constexpr float TAKE_LEVELS = 2.0f;      // depth levels such a patch prints paler at most
+constexpr float TAKE_FROM = 0.2f, TAKE_FULL = 0.5f;  // the take's noise where a patch begins and is palest
+
+// The knife.
+constexpr float KNIFE_RUN = 7;           // px: the knife recuts an outline in straight runs about this long
+constexpr float KNIFE_REACH = 3;         // px from an outline that the recut reaches
+constexpr float KNIFE_TOLERANCE = 1.6f;  // px a recut may move an outline; where it would move more (a thin
+                                         // line, a sharp corner) the outline stays as it was cut
+constexpr float NICK_ODDS = 0.05f;       // the share of the runs' corners where the knife slipped
+constexpr float NICK_DEPTH = 1.4f;       // px the nick bites into the shape
 
 // The register.
 constexpr float REGISTER_CLEAR = 4;      // px from a key line that the register never shows within
@@ -138,7 +145,7 @@ float lessInkAt(uint32_t seed, float x, float y) {
 // How much of its grain a block keeps: dark inks and the nearest ground show little of it.
 float grainKept(blockKind kind, int tau) {
   float keep = kind == SHADE_BLOCK || kind == VEG_BLOCK ? DARK_KEEP : 1;
-  return keep * mixf(DARK_KEEP, 1, smooth01(NEAREST_TAU - 16.0f, NEAREST_TAU + 16.0f, static_cast<float>(tau)));
+  return keep * mixf(DARK_KEEP, 1, smooth01(block::NEAREST_TAU - 16.0f, block::NEAREST_TAU + 16.0f, static_cast<float>(tau)));
 }
 
 // The grain and the take laid into the depth of a flat (or its grain into the overprint on snow
@@ -165,8 +172,10 @@ void grainFlats(band& b, int W, const std::vector<uint8_t>& kind, const std::vec
         continue;
       }
       uint8_t& tau = byteOf(b.img, TAU, o);
-      float grain = room * GRAIN_LEVELS * grainKept(k, tau);
-      float take = room * TAKE_LEVELS;
+      // dark inks show the grain and the take little, as the eye reads them
+      const float kept = grainKept(k, tau);
+      float grain = room * GRAIN_LEVELS * kept;
+      float take = room * TAKE_LEVELS * kept;
       // the whole flat is moved off its range's ends by what it may print, so that its grain
       // is never clipped flat on one side
       float lowest = tau - grain, highest = tau + take, shift = 0;
@@ -174,6 +183,88 @@ void grainFlats(band& b, int W, const std::vector<uint8_t>& kind, const std::vec
       else if (highest > range.high) shift = range.high - highest;
       float moved = tau + shift - std::round(grain * fade * grainAt(grains[k], px, py)) + take * fade * lessInkAt(seed + salt::INK_TAKE + k, px, py);
       tau = static_cast<uint8_t>(std::clamp(std::lround(moved), static_cast<long>(range.low), static_cast<long>(range.high)));
+    }
+}
+
+// One step between two of a block's tones (no ink, a half tone, full ink) that an outline
+// divides.
+struct toneStep {
+  uint8_t lo, hi;
+  bool isLo(uint8_t v) const { return std::abs(v - lo) <= 4; }
+  bool isHi(uint8_t v) const { return std::abs(v - hi) <= 4; }
+  float over(uint8_t v) const { return (v - 0.5f * (lo + hi)) / (hi - lo); }  // above 0: the higher tone
+};
+constexpr toneStep FULL_STEP{0, 255};
+constexpr toneStep HALF_STEPS[] = {{0, 128}, {128, 255}};
+
+// How far on the step's higher side (above 0) or its lower each pixel lies, in px, out to `cap`:
+// half a pixel either side of the outline, read finer from the outline's antialiased value.
+std::vector<float> sideOf(const std::vector<uint8_t>& shape, int W, int H, toneStep step, float cap) {
+  std::vector<uint8_t> outline(shape.size(), 0);
+  auto high = [&](size_t o) { return step.over(shape[o]) >= 0; };
+  for (int y = 0; y < H; y++)
+    for (int x = 0; x < W; x++) {
+      size_t o = static_cast<size_t>(y) * W + x;
+      bool in = high(o);
+      if (x > 0) outline[o] |= high(o - 1) != in;
+      if (y > 0) outline[o] |= high(o - W) != in;
+      if (x + 1 < W) outline[o] |= high(o + 1) != in;
+      if (y + 1 < H) outline[o] |= high(o + W) != in;
+    }
+  std::vector<float> d = distanceTo(outline, W, H, cap);
+  for (size_t o = 0; o < d.size(); o++) d[o] = outline[o] ? step.over(shape[o]) : (high(o) ? 1 : -1) * (d[o] + 0.5f);
+  return d;
+}
+
+// Whether the block around a pixel is cut clean in the step's two tones but for the outline's
+// antialiased pixels: a third tone, or an ink printed part way, is left as it is.
+bool cleanAround(const std::vector<uint8_t>& shape, int W, int H, int x, int y, toneStep step) {
+  for (int dy = -2; dy <= 2; dy++)
+    for (int dx = -2; dx <= 2; dx++) {
+      int nx = std::clamp(x + dx, 0, W - 1), ny = std::clamp(y + dy, 0, H - 1);
+      uint8_t v = shape[static_cast<size_t>(ny) * W + nx];
+      if (step.isLo(v) || step.isHi(v)) continue;
+      if (v < step.lo || v > step.hi) return false;
+      // between: only as an outline's pixel, with both tones beside it
+      bool lo = false, hi = false;
+      for (int e = -1; e <= 1; e += 2)
+        for (size_t n : {static_cast<size_t>(ny) * W + std::clamp(nx + e, 0, W - 1),
+                         static_cast<size_t>(std::clamp(ny + e, 0, H - 1)) * W + nx}) {
+          lo = lo || step.isLo(shape[n]);
+          hi = hi || step.isHi(shape[n]);
+        }
+      if (!lo || !hi) return false;
+    }
+  return true;
+}
+
+// A block's outlines between two of its tones recut as a knife leaves them: in straight runs
+// between the corners of a grid of triangles about a run long, with the odd nick where the
+// knife slipped; the same grid for every block of the layer, so that two blocks cut to one edge
+// still meet along it.
+void recutOutlines(band& b, int W, block::channel c, toneStep step, uint32_t seed) {
+  using namespace block;
+  const size_t pixels = static_cast<size_t>(W) * b.h;
+  std::vector<uint8_t> shape(pixels);
+  for (size_t o = 0; o < pixels; o++) shape[o] = byteOf(b.img, c, o);
+  std::vector<float> side = sideOf(shape, W, b.h, step, KNIFE_RUN + KNIFE_REACH);
+  auto corner = [&](int i, int j) {
+    int x = std::clamp(static_cast<int>(std::lround(i * KNIFE_RUN)), 0, W - 1);
+    int y = std::clamp(static_cast<int>(std::lround(j * KNIFE_RUN)), 0, b.h - 1);
+    float nick = hash01(i, j, seed + salt::KNIFE_NICKS) < NICK_ODDS ? NICK_DEPTH : 0;
+    return side[static_cast<size_t>(y) * W + x] - nick;
+  };
+  for (int y = 0; y < b.h; y++)
+    for (int x = 0; x < W; x++) {
+      size_t o = static_cast<size_t>(y) * W + x;
+      if (std::fabs(side[o]) > KNIFE_REACH || !cleanAround(shape, W, b.h, x, y, step)) continue;
+      auto cutAt = [&](float px, float py) { return faceted(px, py, KNIFE_RUN, seed + salt::KNIFE_RUNS, corner); };
+      float cut = cutAt(x + 0.5f, y + 0.5f);
+      if (std::fabs(cut - side[o]) > KNIFE_TOLERANCE) continue;
+      // antialiased over one pixel whatever the slope of the facet
+      float gx = cutAt(x + 1.0f, y + 0.5f) - cutAt(x, y + 0.5f), gy = cutAt(x + 0.5f, y + 1.0f) - cutAt(x + 0.5f, y);
+      float across = std::max(std::sqrt(gx * gx + gy * gy), 0.05f);
+      byteOf(b.img, c, o) = level65(mixf(step.lo, step.hi, clamp01(0.5f + cut / across)) / 255);
     }
 }
 
@@ -190,7 +281,7 @@ void slipRegister(band& b, int W, const std::vector<uint8_t>& kind, const std::v
       for (size_t n : {o - 1, o - W}) meets = meets || (kind[n] != NONE && kind[n] != kind[o]);
       if (!meets) continue;
       float drift = fbm(x / REGISTER_RUN, (b.y0 + y) / REGISTER_RUN, 2, seed + salt::REGISTER);
-      if (drift > REGISTER_SLIP && byteOf(b.img, TAU, o) >= NEAREST_TAU) byteOf(b.img, KEY, o) = PAPER_GAP;
+      if (drift > REGISTER_SLIP && byteOf(b.img, TAU, o) >= block::NEAREST_TAU) byteOf(b.img, KEY, o) = PAPER_GAP;
       else if (drift < -REGISTER_SLIP) byteOf(b.img, KEY, o) = OVERLAP;
     }
 }
@@ -199,6 +290,11 @@ void slipRegister(band& b, int W, const std::vector<uint8_t>& kind, const std::v
 
 void printSurface(band& b, int W, uint32_t seed, int light, tauRange range) {
   using namespace block;
+  // the large shapes' outlines first: the grain and the register follow the blocks as recut
+  for (channel c : {CLIFF, TALUS, SNOW_WATER}) recutOutlines(b, W, c, FULL_STEP, seed);
+  // (the shade the view's hour prints: the others never show)
+  recutOutlines(b, W, SHADE[light], FULL_STEP, seed);
+  for (toneStep half : HALF_STEPS) recutOutlines(b, W, SHADE[light], half, seed);
   const size_t pixels = static_cast<size_t>(W) * b.h;
   std::vector<uint8_t> kind(pixels), edges(pixels, 0), keys(pixels, 0);
   for (size_t o = 0; o < pixels; o++) {

@@ -522,13 +522,14 @@ static toneCount gradedShade(const image& a, const image& c, const std::vector<b
 // The grain of the wood. A printed flat shows the grain of its block: fine streaks a few depth
 // levels deep, running one way, so that the depth's second difference across the grain is large
 // and along it small. Measured in every layer's large flats (pixels whose neighbourhood holds
-// one block only: full coverage, no key line, one ink on top), block by block, in eight
-// directions, over a step of about 2 px (a quarter of a streak's spacing): the largest is across
-// the grain, the one at right angles to it along. Snow and
-// water are left out: there the depth does not print, and the grain is carried by the overprint.
+// one block only: full coverage, no key line, one ink on top) of the pale inks (the flat, talus
+// and cliff blocks; shade, forest and the nearest ground are dark and show their grain little;
+// on snow and water the depth does not print, and the overprint carries the grain), block by
+// block, in sixteen directions over a step of about 4 px (half a streak's spacing): the largest
+// is across the grain, the smallest along it.
 //
 // The thresholds: a flat cut clean has a second difference of a few tenths of a level at most
-// (the rounding of its depth, a ramp's steps), a woodgrain's streaks of two levels and more every
+// (the rounding of its depth, a ramp's steps), a woodgrain's streaks of a few levels every
 // 5 to 12 px give well over one across; so a view under minAcross has no grain, or an airbrush's
 // broad ramp. Noise (every pixel on its own) is as rough along as across, a grain's streaks at
 // least twice as rough across; so a view under minDirection is speckled, not grained.
@@ -588,29 +589,29 @@ static grainSummary grainOf(const image imgs[4], const band& b, int W, int light
     return apart[(size_t)y1 * (W + 1) + x1] - apart[(size_t)y0 * (W + 1) + x1] - apart[(size_t)y1 * (W + 1) + x0] +
            apart[(size_t)y0 * (W + 1) + x0];
   };
-  // eight directions, about 22.5 degrees apart, each at right angles to the one four on
-  const int dirs[8][2] = {{2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {-1, 2}, {-2, 2}, {-2, 1}};
-  double sum[7][8] = {};
-  long long count[7] = {};
+  // sixteen directions about 11 degrees apart, each step about 4 px
+  const int dirs[16][2] = {{4, 0},  {4, 1},  {4, 2},  {3, 2},  {3, 3},   {2, 3},   {2, 4},   {1, 4},
+                           {0, 4}, {-1, 4}, {-2, 4}, {-2, 3}, {-3, 3}, {-3, 2}, {-4, 2}, {-4, 1}};
+  double sum[4][16] = {};
+  long long count[4] = {};
   const image& a = imgs[block::TAU.image];
   for (int y = flatReach; y + flatReach < h; y++)
     for (int x = flatReach; x + flatReach < W; x++) {
       int k = kind[(size_t)y * W + x];
-      if (k == 0 || k == 6 || apartIn(x - flatReach, y - flatReach, x + flatReach + 1, y + flatReach + 1)) continue;
+      if (k == 0 || k > 3 || apartIn(x - flatReach, y - flatReach, x + flatReach + 1, y + flatReach + 1)) continue;
       int tau = a.at(b.ox + x, b.oy + y, block::TAU.rgb);
-      for (int d = 0; d < 8; d++) {
+      if (tau < block::NEAREST_TAU) continue;
+      for (int d = 0; d < 16; d++) {
         int dx = dirs[d][0], dy = dirs[d][1];
         int before = a.at(b.ox + x - dx, b.oy + y - dy, block::TAU.rgb), after = a.at(b.ox + x + dx, b.oy + y + dy, block::TAU.rgb);
         sum[k][d] += std::abs(before - 2 * tau + after);
       }
       count[k]++;
     }
-  for (int k = 1; k < 6; k++) {
+  for (int k = 1; k <= 3; k++) {
     if (count[k] < leastFlat) continue;
-    int across = 0;
-    for (int d = 1; d < 8; d++)
-      if (sum[k][d] > sum[k][across]) across = d;
-    out.add(sum[k][across] / count[k], sum[k][(across + 4) % 8] / count[k], count[k]);
+    double across = *std::max_element(sum[k], sum[k] + 16), along = *std::min_element(sum[k], sum[k] + 16);
+    out.add(across / count[k], along / count[k], count[k]);
   }
   return out;
 }
