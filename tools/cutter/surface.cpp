@@ -142,9 +142,12 @@ float lessInkAt(uint32_t seed, float x, float y) {
   return smooth01(TAKE_FROM, TAKE_FULL, fbm(x / TAKE_PATCH, y / TAKE_PATCH, 2, seed));
 }
 
+// The dark inks: the shade and the forest.
+bool isDark(blockKind kind) { return kind == SHADE_BLOCK || kind == VEG_BLOCK; }
+
 // How much of its grain a block keeps: dark inks and the nearest ground show little of it.
 float grainKept(blockKind kind, int tau) {
-  float keep = kind == SHADE_BLOCK || kind == VEG_BLOCK ? DARK_KEEP : 1;
+  float keep = isDark(kind) ? DARK_KEEP : 1;
   return keep * mixf(DARK_KEEP, 1, smooth01(block::NEAREST_TAU - 16.0f, block::NEAREST_TAU + 16.0f, static_cast<float>(tau)));
 }
 
@@ -270,18 +273,20 @@ void recutOutlines(band& b, int W, block::channel c, toneStep step, uint32_t see
 
 // Now and then, where two blocks meet cleanly, a hairline of paper or a seam of overlap one
 // pixel wide, as the register drifts along the edge; never near a key line, and no paper on the
-// nearest ground, where it would read as a scratch.
+// nearest ground nor beside a dark ink, where it would read as a scratch.
 void slipRegister(band& b, int W, const std::vector<uint8_t>& kind, const std::vector<float>& key, uint32_t seed) {
   using namespace block;
   for (int y = 1; y < b.h; y++)
     for (int x = 1; x < W; x++) {
       size_t o = static_cast<size_t>(y) * W + x;
       if (kind[o] == NONE || key[o] < REGISTER_CLEAR || byteOf(b.img, KEY, o) != KEY_NEUTRAL) continue;
-      bool meets = false;
-      for (size_t n : {o - 1, o - W}) meets = meets || (kind[n] != NONE && kind[n] != kind[o]);
+      bool meets = false, pale = !isDark(static_cast<blockKind>(kind[o]));
+      for (size_t n : {o - 1, o - W})
+        if (kind[n] != NONE && kind[n] != kind[o]) meets = true, pale = pale && !isDark(static_cast<blockKind>(kind[n]));
       if (!meets) continue;
       float drift = fbm(x / REGISTER_RUN, (b.y0 + y) / REGISTER_RUN, 2, seed + salt::REGISTER);
-      if (drift > REGISTER_SLIP && byteOf(b.img, TAU, o) >= block::NEAREST_TAU) byteOf(b.img, KEY, o) = PAPER_GAP;
+      // paper between two pale inks: beside a dark one it would flash like a scratch
+      if (drift > REGISTER_SLIP && pale && byteOf(b.img, TAU, o) >= block::NEAREST_TAU) byteOf(b.img, KEY, o) = PAPER_GAP;
       else if (drift < -REGISTER_SLIP) byteOf(b.img, KEY, o) = OVERLAP;
     }
 }
