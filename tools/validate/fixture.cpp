@@ -183,7 +183,7 @@ static int ramp(const char* shadePath, const char* coveragePath, int x, int y, i
 // A view's depth without grain, or speckled.
 
 const int smoothReach = 12;  // px either side that the depth is averaged over, twice: no streak survives
-const int speckleLevels = 3; // the noise's reach either way, in depth levels
+const int speckleLevels = 2; // the noise's reach either way, in depth levels: no step between neighbours parts two flats
 
 // Averages the depth of a band's fully covered pixels over a box 2 x smoothReach + 1 wide, among
 // the band's fully covered pixels only; returns the range of depth they held.

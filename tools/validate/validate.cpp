@@ -522,7 +522,8 @@ static toneCount gradedShade(const image& a, const image& c, const std::vector<b
 // The grain of the wood. A printed flat shows the grain of its block: fine streaks a few depth
 // levels deep, running one way, so that the depth's second difference across the grain is large
 // and along it small. Measured in every layer's large flats (pixels whose neighbourhood holds
-// one block only: full coverage, no key line, one ink on top) of the pale inks (the flat, talus
+// one block only: full coverage, no key line, one ink on top, one flat tone of depth, that is no
+// step between neighbours larger than a grain's) of the pale inks (the flat, talus
 // and cliff blocks; shade, forest and the nearest ground are dark and show their grain little;
 // on snow and water the depth does not print, and the overprint carries the grain), block by
 // block, in sixteen directions over a step of about 4 px (half a streak's spacing): the largest
@@ -535,6 +536,7 @@ static toneCount gradedShade(const image& a, const image& c, const std::vector<b
 // least twice as rough across; so a view under minDirection is speckled, not grained.
 
 const int flatReach = 8;          // px around a large flat's pixel that hold its block alone
+const int toneStep = 5;           // depth levels between neighbours that part two flat tones: more than a grain's
 const long long leastFlat = 4000; // px: a block's flats are measured from this size
 const double minAcross = 0.6;     // depth levels across the grain, at least
 const double minDirection = 1.3;  // how many times rougher across the grain than along it, at least
@@ -574,14 +576,18 @@ static grainSummary grainOf(const image imgs[4], const band& b, int W, int light
   grainSummary out;
   const int h = b.h;
   std::vector<uint8_t> kind((size_t)W * h);
+  const image& a = imgs[block::TAU.image];
+  auto depth = [&](int x, int y) { return (int)a.at(b.ox + x, b.oy + y, block::TAU.rgb); };
   for (int y = 0; y < h; y++)
     for (int x = 0; x < W; x++) kind[(size_t)y * W + x] = (uint8_t)topBlock(imgs, b.ox + x, b.oy + y, light);
-  // an integral image of the pixels where blocks meet, to find the large flats' pixels at once
+  // an integral image of the pixels where blocks meet, or where the depth steps from one flat
+  // tone to the next, to find the large flats' pixels at once
   std::vector<int> apart((size_t)(W + 1) * (h + 1), 0);
   for (int y = 0; y < h; y++)
     for (int x = 0; x < W; x++) {
       size_t o = (size_t)y * W + x;
-      bool edge = kind[o] == 0 || (x + 1 < W && kind[o + 1] != kind[o]) || (y + 1 < h && kind[o + W] != kind[o]);
+      bool edge = kind[o] == 0 || (x + 1 < W && (kind[o + 1] != kind[o] || std::abs(depth(x + 1, y) - depth(x, y)) > toneStep)) ||
+                  (y + 1 < h && (kind[o + W] != kind[o] || std::abs(depth(x, y + 1) - depth(x, y)) > toneStep));
       apart[(size_t)(y + 1) * (W + 1) + x + 1] = edge + apart[(size_t)y * (W + 1) + x + 1] + apart[(size_t)(y + 1) * (W + 1) + x] -
                                                  apart[(size_t)y * (W + 1) + x];
     }
@@ -594,7 +600,6 @@ static grainSummary grainOf(const image imgs[4], const band& b, int W, int light
                            {0, 4}, {-1, 4}, {-2, 4}, {-2, 3}, {-3, 3}, {-3, 2}, {-4, 2}, {-4, 1}};
   double sum[4][16] = {};
   long long count[4] = {};
-  const image& a = imgs[block::TAU.image];
   for (int y = flatReach; y + flatReach < h; y++)
     for (int x = flatReach; x + flatReach < W; x++) {
       int k = kind[(size_t)y * W + x];
