@@ -55,7 +55,7 @@ constexpr float NICK_DEPTH = 1.4f;       // px the nick bites into the shape
 constexpr float REGISTER_CLEAR = 4;      // px from a key line that the register never shows within
 constexpr float REGISTER_RUN = 90;       // px along an edge over which the register drifts
 constexpr float REGISTER_SLIP = 0.32f;   // how far it must drift (of the noise's range) to show
-constexpr uint8_t PAPER_GAP = 64;        // key byte of a hairline of paper between two blocks
+constexpr uint8_t PAPER_GAP = 96;        // key byte of a faint hairline of paper between two blocks (an eighth of the paper)
 constexpr uint8_t OVERLAP = 148;         // key byte of a seam where two inks overlap, a little darker
 
 // The block whose ink shows at a pixel: the last of the inks laid there that prints its colour.
