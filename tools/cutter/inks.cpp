@@ -71,11 +71,13 @@ lights sunLights() {
 
 uint8_t tauByte(float tau) { return static_cast<uint8_t>(std::lround(clamp01(tau) * 255)); }
 
+uint8_t keyByte(float key) { return level65(key >= 0 ? 0.502f + key * 0.498f : 0.502f + key * 0.502f); }
+
 void putPixel(band& b, size_t o, const channels& ch) {
   using namespace block;
   byteOf(b.img, COVERAGE, o) = level65(ch.cov);
   byteOf(b.img, TAU, o) = tauByte(ch.tau);
-  byteOf(b.img, KEY, o) = level65(ch.key >= 0 ? 0.502f + ch.key * 0.498f : 0.502f + ch.key * 0.502f);
+  byteOf(b.img, KEY, o) = keyByte(ch.key);
   byteOf(b.img, CLIFF, o) = level65(ch.cliff);
   byteOf(b.img, TALUS, o) = level65(ch.talus);
   byteOf(b.img, SNOW_WATER, o) = level65(ch.snowWater);

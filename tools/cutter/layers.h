@@ -120,13 +120,15 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
                     float* slopeOut, const float* rockNormal = nullptr);
 // The depth as block image a's green byte: any of its 256 values.
 uint8_t tauByte(float tau);
+// The key channel's byte for a key line's strength (0 to 1), or a hairline of paper's (below 0).
+uint8_t keyByte(float key);
 void putPixel(band& b, size_t o, const channels& ch);
 
 // Key lines (keylines.cpp).
-void strokeSegment(std::vector<float>& img, int W, int y0, int rows, float ax, float ay, float bx, float by,
-                   float width, float strength = 1);
-float keyWidth(float tau);
-void cutKeyLines(const layerHits& L, const float tone[5], int y0, int rows, std::vector<float>& key);
+// The layer's drawing (its silhouette, crests, the brows of its cliffs, its trees' outlines) cut
+// into its band's key channel, once its depth and shade are cut; `cliff` is its cliff block
+// before the trees stand over it.
+void cutKeyBlock(band& b, const scene& s, const layerHits& L, const std::vector<float>& cliff, const treeMarks& trees);
 void outlineRock(const layerHits& L, int y0, int rows, int reach, std::vector<float>& key);
 void cutHairlines(band& b, int W);
 

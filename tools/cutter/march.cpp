@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float EDGE_JUMP = 1.18f;     // a depth jump this large behind a crest is an outline
+constexpr float EDGE_JUMP = 1.08f;     // a depth jump this large behind a crest is an outline
 
 // Arches drawn into a layer's hits: a ray-marched shape where a heightfield has no room for
 // the opening. Sampled four times a pixel for clean outlines.
@@ -164,8 +164,9 @@ layerHits marchLayer(const scene& s, const camera& cam, float z0, float z1, bool
       }
       L.top[sc][c] = ybuf;
       if (centre && !farthest) {
-        // does the ground just beyond the cut rise above this layer's top?
-        for (float e : {1.01f, 1.03f, 1.07f, 1.15f, 1.3f}) {
+        // does the ground just beyond the cut rise above this layer's top? Only close behind
+        // it: a face standing farther off behind a crest leaves the crest its outline
+        for (float e : {1.01f, 1.03f, 1.07f}) {
           float zz = z1 * e;
           float h = groundAt(s, s.eyeX + ux * zz, zz, zz / cam.f);
           if (rowOf(s, cam, h, zz) < ybuf + 0.3f) {

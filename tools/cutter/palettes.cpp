@@ -27,7 +27,9 @@ struct hourInks {
   const char* key[5];
 };
 
-// What both families share at each hour; ramps run farthest colour first.
+// What both families share at each hour; ramps run farthest colour first. The key prints in
+// indigo or sumi at every hour, greyer far off, never in a warm colour: a red or maroon line on
+// green or violet ground reads as a mistake, not as the drawing.
 const hourInks sharedInks[4] = {
     {"dawn", {"#A8BBC7", "#E3E1CC", "#F8E0B2", "#F3B27C"}, {0, .3, .62, .82},
      "#F3DFC8", "#ABADCD", "#8FA6A8", "#F8DBAE", .6, "#140F22", "#140F22", .55, "dawn", 0, "#F5E6C6",
@@ -36,11 +38,11 @@ const hourInks sharedInks[4] = {
     {"midday", {"#A9C0C8", "#DDE4DA", "#F4EDDD", "#EDD9CF"}, {0, .3, .62, .82},
      "#F8F3E9", "#B9C8DF", "#6E9C8C", "#F4EDDD", .45, "#1C1822", "#141C1A", .5, "noon", 0, "#F4EDDD",
      {"#6F88AE", "#4F6185", "#6C5A7E", "#523A52", "#1E1A26"},
-     {"#8E7A90", "#6E6078", "#A8545A", "#5A2C38", "#141018"}},
+     {"#6E7890", "#525C78", "#3A4260", "#242A40", "#12141C"}},
     {"alpenglow", {"#A9A5C4", "#F3DCCF", "#F5BCA6", "#A7ABC8"}, {0, .3, .62, .82},
      "#FFF1E4", "#BDBBDD", "#7FA08E", "#F5C4B2", .5, "#1E1026", "#1E1026", .55, "dusk", 0, "#F8E4D4",
      {"#9D97C4", "#746C9F", "#6A4F86", "#4E3156", "#1E1228"},
-     {"#C0606C", "#9A4458", "#7A2F3A", "#4A1C2C", "#160C1A"}},
+     {"#86789E", "#62567E", "#463A60", "#2A2040", "#140E1E"}},
     {"night", {"#0D1830", "#162645", "#22375C", "#3D577C"}, {0, .34, .64, .82},
      "#CFDBEB", "#7E93B9", "#35507A", "#4A6590", .4, "#06070F", "#06070F", .55, "noon", 1, "#3A5378",
      {"#2B3D63", "#1E2B4A", "#18203A", "#141830", "#0A0A16"},

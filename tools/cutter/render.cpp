@@ -92,7 +92,6 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   b.water = waterCode;
   for (auto& img : b.img) img.assign(static_cast<size_t>(W) * b.h * 3, 0);
   std::vector<float> key(static_cast<size_t>(W) * b.h, 0);
-  cutKeyLines(L, tone, b.y0, b.h, key);
   outlineRock(L, b.y0, b.h, s.rockKeyReach, key);
   for (size_t o = 0; o < key.size(); o++) key[o] = std::max(key[o], L.crack[static_cast<size_t>(b.y0) * W + o]);
   if (planted && yEnd == plantedRows) {
@@ -262,6 +261,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
     for (int i = 0; i < 3; i++)
       block::byteOf(b.img, block::SHADE[i], o) = s.onlyLight >= 0 && i != s.onlyLight ? 0 : level65(mixf(std::max(shade[i][o], cracks[o]), treeShade[i], tree));
   }
+  cutKeyBlock(b, s, L, blocks[0], trees);
   // every layer's blocks their own: by the view's seed and the distances the layer is cut at
   uint32_t layerSeed = hashInts(static_cast<int32_t>(zA), static_cast<int32_t>(zB), s.seed + salt::SURFACE);
   printSurface(b, W, layerSeed, light, {tauByte(tauLow), tauByte(tauHigh)});

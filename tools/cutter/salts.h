@@ -215,6 +215,14 @@ constexpr uint32_t FOREST_TIPS = 77;  // the fir tips along a far forest's top e
 constexpr uint32_t CLOUDS = 500;      // the seed of the clouds' own draws (see below)
 constexpr uint32_t SURFACE = 700;     // the printed surface: each layer's seed, by the distances it is cut at (see below)
 
+// The key block: the seed of each kind of line's own draws (see below), so that no two kinds
+// swell, run or break alike.
+constexpr uint32_t KEY_SILHOUETTES = 610;  // a layer's silhouette
+constexpr uint32_t KEY_CRESTS = 620;       // crests with farther ground behind them
+constexpr uint32_t KEY_BROWS = 630;        // the brows of cliffs and ledges
+constexpr uint32_t KEY_TREES = 640;        // near trees' outlines
+constexpr uint32_t KEY_ROCK = 650;         // arches' and near ledges' outlines
+
 // Taken off the view's seed by two parts or more:
 //   3 CIRQUE_WALL FAR_RIM; 4 TREELINE PLATFORM; 5 BUTTES SAGE_BANDS JUNIPER_PATCHES;
 //   6 FOREST_GAPS SIDE_CANYONS; 7 MASSIF_PEAKS FAR_MESAS; 8 FOREST_GROVES VALLEY_BUTTES;
@@ -257,6 +265,13 @@ constexpr uint32_t JOINT_OUTCROPS = 9;  // where blocks stand out of the plain
 
 // ---- Added to a blade's profile seed (BLADE_PROFILE).
 constexpr uint32_t PROFILE_HUMPS = 5;  // the humps and saddles along its top
+
+// ---- Added to a kind of key line's seed (KEY_SILHOUETTES, KEY_CRESTS, KEY_BROWS, KEY_TREES,
+// KEY_ROCK).
+constexpr uint32_t LINE_SWELL = 0;  // how the line swells and thins along its length
+constexpr uint32_t LINE_GAPS = 1;   // where a broken line is left uncut
+constexpr uint32_t LINE_NICKS = 2;  // which of its corners the knife nicks
+constexpr uint32_t LINE_RUNS = 3;   // how long each straight run is
 
 // ---- Added to the clouds' seed (CLOUDS).
 constexpr uint32_t CLOUD_BASES = 8;  // how a bank's base rises and falls
@@ -313,8 +328,5 @@ constexpr uint32_t ARCH_SOFFIT = 96;        // its soffit's unevenness
 constexpr uint32_t ARCH_SOFFIT_FINE = 97;   // and finer
 constexpr uint32_t ARCH_SOFFIT_STEPS = 98;  // the steps where slabs have fallen from it
 constexpr uint32_t ARCH_TAIL = 99;          // the top of the fin it was cut from
-// a key line's knife
-constexpr uint32_t KEY_SWELL = 91;   // how a line swells and thins
-constexpr uint32_t KEY_BREAKS = 92;  // where a slight crest's line breaks off
 
 }  // namespace salt
