@@ -37,6 +37,7 @@ constexpr float DARK_KEEP = 0.2f;        // the share of the grain a dark flat (
 constexpr float EDGE_FADE = 10;          // px from a flat's edge over which its grain comes up
 constexpr float KEY_FADE = 16;           // px from a key line over which it does
 constexpr int OVERPRINT_STEPS = 2;       // overprint levels (of 65) the grain adds on snow and water at most
+constexpr float OVERPRINT_FAINTEST = 0.5f;  // the strength (of 1) a grain line needs to show in the overprint at all
 
 // The take of the ink.
 constexpr float TAKE_PATCH = 44;         // px across a patch where the ink took less
@@ -169,7 +170,9 @@ void grainFlats(band& b, int W, const std::vector<uint8_t>& kind, const std::vec
       const float px = static_cast<float>(x), py = static_cast<float>(b.y0 + y);
       if (k == SNOW_WATER_BLOCK) {
         if (fade <= 0) continue;
-        int steps = static_cast<int>(std::lround(OVERPRINT_STEPS * grainAt(grains[k], px, py) * fade));
+        // only the stronger lines: on snow's even white every line would rule it like a hatching
+        float line = std::max(0.0f, grainAt(grains[k], px, py) - OVERPRINT_FAINTEST) / (1 - OVERPRINT_FAINTEST);
+        int steps = static_cast<int>(std::lround(OVERPRINT_STEPS * line * fade));
         uint8_t& over = byteOf(b.img, STRATA, o);
         over = static_cast<uint8_t>(std::min(252, over + 4 * steps));
         continue;
