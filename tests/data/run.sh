@@ -79,6 +79,9 @@ break_airbrush() { # the nearest layer's shade airbrushed across its whole band
   local at; at=$(ask "$1" "(l=>[l.ox||0,l.oy,d.wide.size[0],l.h].join(' '))(d.wide.views[0].layers[$l])")
   local dir; dir="$1/$(id "$1" 0)"
   "$fixture" ramp "$dir/c.webp" "$dir/a.webp" $at && rebytes "$1"; }
+# the first wide view's depth smoothed where it is fully covered (no grain), or speckled
+break_grainless() { "$fixture" grain "$1" "$(id "$1" 0)" smooth && rebytes "$1"; }
+break_speckled()  { "$fixture" grain "$1" "$(id "$1" 0)" speckle && rebytes "$1"; }
 break_stray()    { mkdir -p "$1/old-view" && touch "$1/old-view/a.webp"; }
 break_lossy()    { local f; f="$1/$(id "$1" 2)/c.webp"
   dwebp -quiet "$f" -ppm -o "$work/c.ppm" && cwebp -quiet -q 90 "$work/c.ppm" -o "$f" && rebytes "$1"; }
@@ -103,6 +106,8 @@ cases=(
   "airbrush|of its shade is graded like airbrush"
   "edge|the nearest layer stands along 0.0 % of the frame's side"
   "top|of the frame's top as the eye drifts"
+  "grainless|levels of grain across, under 0.6"
+  "speckled|speckled, not grained"
   "stray|old-view: is not part of the series"
 )
 for row in "${cases[@]}"; do

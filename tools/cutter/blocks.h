@@ -39,4 +39,7 @@ inline constexpr channel SHADE[3] = {SHADE_DAWN, SHADE_NOON, SHADE_DUSK};
 // The key byte that is neither key line nor hairline: the key channel is centred on it.
 inline constexpr uint8_t KEY_NEUTRAL = 128;
 
+// The depth byte below which ground is the view's nearest, printed in its darkest inks.
+inline constexpr uint8_t NEAREST_TAU = 40;
+
 }  // namespace block

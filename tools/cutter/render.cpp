@@ -10,7 +10,9 @@
 #include "cutter.h"
 #include "layers.h"
 #include "noise.h"
+#include "palettes.h"
 #include "salts.h"
+#include "surface.h"
 
 namespace {
 
@@ -59,8 +61,14 @@ void cutSageBands(std::vector<float>& veg, const shadeFields& f, int W, int rows
   for (float& v : veg) v *= tone;
 }
 
+// The shade channel a view's hour prints: its palette's cut, as 0 dawn, 1 noon, 2 dusk.
+int printedLight(const seriesView& v) {
+  const std::string cut = palettes()[v.inks][v.hour]["cut"];
+  return cut == "dawn" ? 0 : cut == "noon" ? 1 : 2;
+}
+
 band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float zA, float zB, const float tone[5],
-                    int waterCode, int yEnd, const lights& sun) {
+                    int waterCode, int yEnd, const lights& sun, int light) {
   band b;
   const int W = cam.W;
   float highest = cam.H;
@@ -256,6 +264,9 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
       block::byteOf(b.img, block::SHADE[i], o) = s.onlyLight >= 0 && i != s.onlyLight ? 0 : level65(mixf(std::max(shade[i][o], cracks[o]), treeShade[i], tree));
   }
   cutKeyBlock(b, s, L, blocks[0], trees);
+  // every layer's blocks their own: by the view's seed and the distances the layer is cut at
+  uint32_t layerSeed = hashInts(static_cast<int32_t>(zA), static_cast<int32_t>(zB), s.seed + salt::SURFACE);
+  printSurface(b, W, layerSeed, light, {tauByte(tauLow), tauByte(tauHigh)});
   if (s.canyon) cutHairlines(b, W);
   return b;
 }
@@ -309,6 +320,7 @@ cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool u
   const float zFar = plan.zFar;
   for (int i = 0; i < 5; i++) out.tone[i] = sharedTone ? sharedTone[i] : plan.tone[i];
   lights sun = sunLights();
+  const int light = printedLight(v);
   std::vector<band> nearFirst;
   std::vector<float> nearerTop;
   // nearest first, so that each band knows where nearer layers always cover it
@@ -319,7 +331,7 @@ cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool u
     float start = index == 0 ? s.zNear : std::max(s.zNear, lo * NEAR_MARGIN);
     layerHits L = marchLayer(s, cam, start, hi, index == groundLayers - 1, lo);
     int code = codes[codes.size() - 1 - index];
-    band b = cutGroundLayer(s, cam, L, lo, hi, out.tone, code, bandEnd(cam, nearerTop), sun);
+    band b = cutGroundLayer(s, cam, L, lo, hi, out.tone, code, bandEnd(cam, nearerTop), sun, light);
     // the layer moves as its outline does: the median distance of its top, or of a near
     // ledge's where one stands in it, so that the framing rock moves against what lies behind
     std::vector<float> topZ, ledgeZ;

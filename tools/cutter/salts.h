@@ -217,7 +217,8 @@ constexpr uint32_t LEDGE_LEFT = 71;
 // The cut blocks.
 constexpr uint32_t FOREST_TIPS = 77;  // the fir tips along a far forest's top edge
 constexpr uint32_t CLOUDS = 500;      // the seed of the clouds' own draws (see below)
-constexpr uint32_t CLOUD_SHADOWS = 610;  // the seed of the clouds overhead, whose shadows lie on the ground (see below)
+constexpr uint32_t CLOUD_SHADOWS = 660;  // the seed of the clouds overhead, whose shadows lie on the ground (see below)
+constexpr uint32_t SURFACE = 700;     // the printed surface: each layer's seed, by the distances it is cut at (see below)
 
 // The key block: the seed of each kind of line's own draws (see below), so that no two kinds
 // swell, run or break alike.
@@ -291,6 +292,19 @@ constexpr uint32_t BILLOW_ALONG = 5;        // where each billow stands along th
 constexpr uint32_t BILLOW_ACROSS = 6;       // and across it
 constexpr uint32_t BILLOW_SIZE = 7;         // how broad it is
 constexpr uint32_t OVERHEAD_EDGE = 9;       // how a shadow's edge swells and dips
+
+// ---- Added to a layer's surface seed (SURFACE).
+constexpr uint32_t GRAIN = 0;        // each block's grain, by its ink
+constexpr uint32_t INK_TAKE = 1000;  // where each block's ink took less, by its ink
+constexpr uint32_t REGISTER = 2000;  // where the register drifts
+constexpr uint32_t KNIFE_RUNS = 3000;   // which way each of the knife's triangles is split
+constexpr uint32_t KNIFE_NICKS = 3001;  // where the knife slipped
+
+// ---- Added to a block's grain seed (GRAIN).
+constexpr uint32_t KNOT_PICK = 1;    // which cells hold a knot
+constexpr uint32_t KNOT_AT_U = 2;    // where it stands along the grain
+constexpr uint32_t KNOT_AT_V = 3;    // and across it
+constexpr uint32_t KNOT_SIZE = 4;    // how big it is
 
 // ---- Added to a framing tree's seed.
 constexpr uint32_t ROOT = 1;          // a bare root along the rock

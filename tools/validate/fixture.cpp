@@ -9,9 +9,17 @@
 //                                       paints a rectangle of the shade image with a gentle
 //                                       ramp through the levels, as an airbrush lays shade,
 //                                       where image a shows full coverage
+//   divoz-fixture grain <views folder> <view id> smooth|speckle
+//                                       rewrites the depth of every layer of one view where it
+//                                       is fully covered: smoothed twice over 25 x 25 px, a flat
+//                                       without grain (smooth), or that with noise of a few levels
+//                                       at every pixel on its own (speckle); within each layer's
+//                                       own range of depth, pad rows following
 #include <webp/decode.h>
 #include <webp/encode.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +27,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shipped.h"
@@ -170,6 +179,77 @@ static int ramp(const char* shadePath, const char* coveragePath, int x, int y, i
   return writeWebp(shadePath, pixels, w, h) ? 0 : 1;
 }
 
+// ---------------------------------------------------------------------------------------------
+// A view's depth without grain, or speckled.
+
+const int smoothReach = 12;  // px either side that the depth is averaged over, twice: no streak survives
+const int speckleLevels = 2; // the noise's reach either way, in depth levels: no step between neighbours parts two flats
+
+// Averages the depth of a band's fully covered pixels over a box 2 x smoothReach + 1 wide, among
+// the band's fully covered pixels only; returns the range of depth they held.
+static std::pair<int, int> smoothBand(std::vector<uint8_t>& px, int w, int W, int ox, int oy, int bh) {
+  auto at = [&](int x, int y, int ch) -> uint8_t& { return px[((size_t)(oy + y) * w + ox + x) * 3 + ch]; };
+  const int cov = block::COVERAGE.rgb, tau = block::TAU.rgb;
+  std::vector<long long> sum((size_t)(W + 1) * (bh + 1), 0), count(sum.size(), 0);
+  int lo = 255, hi = 0;
+  for (int y = 0; y < bh; y++)
+    for (int x = 0; x < W; x++) {
+      bool full = at(x, y, cov) == 255;
+      int t = at(x, y, tau);
+      if (full) lo = std::min(lo, t), hi = std::max(hi, t);
+      size_t o = (size_t)(y + 1) * (W + 1) + x + 1, up = o - (W + 1);
+      sum[o] = (full ? t : 0) + sum[o - 1] + sum[up] - sum[up - 1];
+      count[o] = full + count[o - 1] + count[up] - count[up - 1];
+    }
+  auto box = [&](const std::vector<long long>& s, int x0, int y0, int x1, int y1) {
+    return s[(size_t)y1 * (W + 1) + x1] - s[(size_t)y0 * (W + 1) + x1] - s[(size_t)y1 * (W + 1) + x0] + s[(size_t)y0 * (W + 1) + x0];
+  };
+  for (int y = 0; y < bh; y++)
+    for (int x = 0; x < W; x++) {
+      if (at(x, y, cov) != 255) continue;
+      int x0 = std::max(0, x - smoothReach), x1 = std::min(W, x + smoothReach + 1);
+      int y0 = std::max(0, y - smoothReach), y1 = std::min(bh, y + smoothReach + 1);
+      at(x, y, tau) = (uint8_t)std::lround((double)box(sum, x0, y0, x1, y1) / (double)box(count, x0, y0, x1, y1));
+    }
+  return {lo, hi};
+}
+
+static int regrain(const std::string& folder, const std::string& id, const std::string& how) {
+  std::ifstream in(folder + "/views.json");
+  json doc = json::parse(in, nullptr, false);
+  const json* view = nullptr;
+  int W = 0;
+  for (const char* set : {"wide", "up"})
+    if (doc.is_object() && doc.contains(set))
+      for (const json& v : doc[set]["views"])
+        if (v["id"] == id) view = &v, W = doc[set]["size"][0];
+  if (!view || (how != "smooth" && how != "speckle")) {
+    std::fprintf(stderr, "grain: no view %s in %s, or %s is neither smooth nor speckle\n", id.c_str(), folder.c_str(), how.c_str());
+    return 1;
+  }
+  std::string path = folder + "/" + id + "/a.webp";
+  int w = 0, h = 0;
+  std::vector<uint8_t> px = decode(path.c_str(), w, h);
+  const int cov = block::COVERAGE.rgb, tau = block::TAU.rgb;
+  for (const json& l : (*view)["layers"]) {
+    int ox = l.value("ox", 0), oy = l["oy"], bh = l["h"];
+    auto at = [&](int x, int y, int ch) -> uint8_t& { return px[((size_t)(oy + y) * w + ox + x) * 3 + ch]; };
+    auto [lo, hi] = smoothBand(px, w, W, ox, oy, bh);
+    smoothBand(px, w, W, ox, oy, bh);
+    if (how == "speckle")
+      for (int y = 0; y < bh; y++)
+        for (int x = 0; x < W; x++) {
+          if (at(x, y, cov) != 255) continue;
+          int noise = (int)(((uint32_t)x * 73856093u ^ (uint32_t)y * 19349663u) % (2 * speckleLevels + 1)) - speckleLevels;
+          at(x, y, tau) = (uint8_t)std::clamp(at(x, y, tau) + noise, lo, hi);
+        }
+    for (int pad = 1; pad <= 2; pad++)
+      for (int x = 0; x < W; x++)
+        for (int ch = 0; ch < 3; ch++) at(x, bh - 1 + pad, ch) = at(x, bh - 1, ch);
+  }
+  return writeWebp(path, px, w, h) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "example") return writeExample(argv[2]);
   if ((argc == 7 || argc == 9) && std::string(argv[1]) == "poke")
@@ -177,7 +257,9 @@ int main(int argc, char** argv) {
                 argc == 9 ? std::atoi(argv[8]) : 1);
   if (argc == 8 && std::string(argv[1]) == "ramp")
     return ramp(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]));
+  if (argc == 5 && std::string(argv[1]) == "grain") return regrain(argv[2], argv[3], argv[4]);
   std::fprintf(stderr, "usage: divoz-fixture example <folder>\n       divoz-fixture poke <file.webp> <x> <y> <r|g|b> <value> [<w> <h>]\n"
-                       "       divoz-fixture ramp <c.webp> <a.webp> <x> <y> <w> <h>\n");
+                       "       divoz-fixture ramp <c.webp> <a.webp> <x> <y> <w> <h>\n"
+                       "       divoz-fixture grain <views folder> <view id> smooth|speckle\n");
   return 2;
 }

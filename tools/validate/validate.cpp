@@ -8,6 +8,7 @@
 //                                             three components, chroma subsampled 2 x 2
 //   divoz-validate --shares web/data/views    prints the table of what each layer shows
 //   divoz-validate --tones web/data/views     prints the table of graded (airbrushed) shade
+//   divoz-validate --grain web/data/views     prints the table of the wood's grain in the flats
 //
 // What it does not judge: how the prints look. That is for the eye, through the page.
 #include <webp/decode.h>
@@ -518,6 +519,127 @@ static toneCount gradedShade(const image& a, const image& c, const std::vector<b
 }
 
 // ---------------------------------------------------------------------------------------------
+// The grain of the wood. A printed flat shows the grain of its block: fine streaks a few depth
+// levels deep, running one way, so that the depth's second difference across the grain is large
+// and along it small. Measured in every layer's large flats (pixels whose neighbourhood holds
+// one block only: full coverage, no key line, one ink on top, one flat tone of depth, that is no
+// step between neighbours larger than a grain's) of the pale inks (the flat, talus
+// and cliff blocks; shade, forest and the nearest ground are dark and show their grain little;
+// on snow and water the depth does not print, and the overprint carries the grain), block by
+// block, in sixteen directions over a step of about 4 px (half a streak's spacing): the largest
+// is across the grain, the smallest along it.
+//
+// The thresholds: a flat cut clean has a second difference of a few tenths of a level at most
+// (the rounding of its depth, a ramp's steps), a woodgrain's streaks of a few levels every
+// 5 to 12 px give well over one across; so a view under minAcross has no grain, or an airbrush's
+// broad ramp. Noise (every pixel on its own) is as rough along as across, a grain's streaks at
+// least twice as rough across; so a view under minDirection is speckled, not grained.
+
+const int flatReach = 8;          // px around a large flat's pixel that hold its block alone
+const int toneStep = 5;           // depth levels between neighbours that part two flat tones: more than a grain's
+const long long leastFlat = 4000; // px: a block's flats are measured from this size
+const double minAcross = 0.6;     // depth levels across the grain, at least
+const double minDirection = 1.3;  // how many times rougher across the grain than along it, at least
+
+struct grainSummary {
+  double across = 0, along = 0;  // depth levels, weighted by each block's large flats
+  long long pixels = 0;
+  void add(double a, double b, long long n) {
+    across = (across * pixels + a * n) / (pixels + n);
+    along = (along * pixels + b * n) / (pixels + n);
+    pixels += n;
+  }
+  double ratio() const { return along > 0 ? across / along : (across > 0 ? 99 : 0); }
+};
+
+// The shade channel a view's hour prints: its palette's cut.
+static int printedLight(const std::string& inks, const std::string& hour) {
+  const json pal = json::parse(palettes().dump());
+  std::string cut = pal[inks][hour]["cut"];
+  return cut == "dawn" ? 0 : cut == "noon" ? 1 : 2;
+}
+
+// Which block prints on top at an atlas pixel (0 for none, 6 for snow or water), in the order
+// the page lays the inks: flat, talus, cliff, forest, then snow or water and the shade.
+static int topBlock(const image imgs[4], int x, int y, int light) {
+  auto inked = [&](block::channel c) { return imgs[c.image].at(x, y, c.rgb) >= 128; };
+  if (coverage(imgs[0], x, y) != 255 || imgs[block::KEY.image].at(x, y, block::KEY.rgb) != block::KEY_NEUTRAL) return 0;
+  if (inked(block::SNOW_WATER)) return 6;
+  if (inked(block::SHADE[light])) return 5;
+  if (inked(block::VEG)) return 4;
+  if (inked(block::CLIFF)) return 3;
+  if (inked(block::TALUS)) return 2;
+  return 1;
+}
+
+static grainSummary grainOf(const image imgs[4], const band& b, int W, int light) {
+  grainSummary out;
+  const int h = b.h;
+  std::vector<uint8_t> kind((size_t)W * h);
+  const image& a = imgs[block::TAU.image];
+  auto depth = [&](int x, int y) { return (int)a.at(b.ox + x, b.oy + y, block::TAU.rgb); };
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < W; x++) kind[(size_t)y * W + x] = (uint8_t)topBlock(imgs, b.ox + x, b.oy + y, light);
+  // an integral image of the pixels where blocks meet, or where the depth steps from one flat
+  // tone to the next, to find the large flats' pixels at once
+  std::vector<int> apart((size_t)(W + 1) * (h + 1), 0);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < W; x++) {
+      size_t o = (size_t)y * W + x;
+      bool edge = kind[o] == 0 || (x + 1 < W && (kind[o + 1] != kind[o] || std::abs(depth(x + 1, y) - depth(x, y)) > toneStep)) ||
+                  (y + 1 < h && (kind[o + W] != kind[o] || std::abs(depth(x, y + 1) - depth(x, y)) > toneStep));
+      apart[(size_t)(y + 1) * (W + 1) + x + 1] = edge + apart[(size_t)y * (W + 1) + x + 1] + apart[(size_t)(y + 1) * (W + 1) + x] -
+                                                 apart[(size_t)y * (W + 1) + x];
+    }
+  auto apartIn = [&](int x0, int y0, int x1, int y1) {  // [x0, x1) x [y0, y1)
+    return apart[(size_t)y1 * (W + 1) + x1] - apart[(size_t)y0 * (W + 1) + x1] - apart[(size_t)y1 * (W + 1) + x0] +
+           apart[(size_t)y0 * (W + 1) + x0];
+  };
+  // sixteen directions about 11 degrees apart, each step about 4 px
+  const int dirs[16][2] = {{4, 0},  {4, 1},  {4, 2},  {3, 2},  {3, 3},   {2, 3},   {2, 4},   {1, 4},
+                           {0, 4}, {-1, 4}, {-2, 4}, {-2, 3}, {-3, 3}, {-3, 2}, {-4, 2}, {-4, 1}};
+  double sum[4][16] = {};
+  long long count[4] = {};
+  for (int y = flatReach; y + flatReach < h; y++)
+    for (int x = flatReach; x + flatReach < W; x++) {
+      int k = kind[(size_t)y * W + x];
+      if (k == 0 || k > 3 || apartIn(x - flatReach, y - flatReach, x + flatReach + 1, y + flatReach + 1)) continue;
+      int tau = a.at(b.ox + x, b.oy + y, block::TAU.rgb);
+      if (tau < block::NEAREST_TAU) continue;
+      for (int d = 0; d < 16; d++) {
+        int dx = dirs[d][0], dy = dirs[d][1];
+        int before = a.at(b.ox + x - dx, b.oy + y - dy, block::TAU.rgb), after = a.at(b.ox + x + dx, b.oy + y + dy, block::TAU.rgb);
+        sum[k][d] += std::abs(before - 2 * tau + after);
+      }
+      count[k]++;
+    }
+  for (int k = 1; k <= 3; k++) {
+    if (count[k] < leastFlat) continue;
+    double across = *std::max_element(sum[k], sum[k] + 16), along = *std::min_element(sum[k], sum[k] + 16);
+    out.add(across / count[k], along / count[k], count[k]);
+  }
+  return out;
+}
+
+static grainSummary grainOf(const image imgs[4], const std::vector<band>& bands, int W, int light) {
+  grainSummary all;
+  for (const band& b : bands) {
+    grainSummary g = grainOf(imgs, b, W, light);
+    if (g.pixels) all.add(g.across, g.along, g.pixels);
+  }
+  return all;
+}
+
+static void checkGrain(const std::string& id, const grainSummary& g) {
+  if (!g.pixels) return;
+  if (g.across < minAcross)
+    fault(id, say("its large flats show %.2f levels of grain across, under %g: a print shows its blocks' grain", g.across, minAcross));
+  else if (g.ratio() < minDirection)
+    fault(id, say("its large flats are %.2f times as rough across their grain as along it, under %g: speckled, not grained",
+                  g.ratio(), minDirection));
+}
+
+// ---------------------------------------------------------------------------------------------
 // The frame. Judged on the screens a set is made for (16:9 for the wide set, 9:16 for the
 // upright one), whose view rectangle cuts the print's top and foot: the nearest layer must stand
 // up along one of the frame's sides, so that the drift has a near silhouette to move against,
@@ -799,6 +921,7 @@ static viewSummary checkView(const json& v, const std::string& folder, const std
     if (graded.share() > maxGraded)
       fault(sum.id, say("%.1f %% of its shade is graded like airbrush, more than %g %%: shade is cut in flat tones",
                         graded.share(), maxGraded));
+    checkGrain(sum.id, grainOf(imgs, bands, shape.w, printedLight(v["inks"], v["hour"])));
   }
   sum.ok = true;
   return sum;
@@ -964,13 +1087,33 @@ static int printTones(const std::string& folder) {
       });
 }
 
+// The table of the grain in the large flats, per set and view.
+static int printGrain(const std::string& folder) {
+  return eachView(
+      folder,
+      [](const shipped::setShape& shape) {
+        std::printf("\n%s set: the depth's second difference in the large flats, in levels (refused under %g across, or under "
+                    "%g times across / along)\n\n", shape.name, minAcross, minDirection);
+        std::printf("| view | across | along | across / along | large flats, px |\n|---|---|---|---|---|\n");
+      },
+      [&](const shipped::setShape& shape, const json& v, const std::string& id, const std::vector<band>& bands) {
+        image imgs[4];
+        for (int i = 0; i < 4; i++)
+          if (!loadImage(folder + "/" + id + say("/%c.webp", "abcd"[i]), id + say("/%c.webp", "abcd"[i]), imgs[i])) return;
+        grainSummary g = grainOf(imgs, bands, shape.w, printedLight(v["inks"], v["hour"]));
+        std::printf("| %s | %.2f | %.2f | %.2f | %lld |\n", id.c_str(), g.across, g.along, g.ratio(), g.pixels);
+      });
+}
+
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--still") return checkStill(argv[2]);
   if (argc == 3 && std::string(argv[1]) == "--shares") return printShares(argv[2]);
   if (argc == 3 && std::string(argv[1]) == "--tones") return printTones(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--grain") return printGrain(argv[2]);
   if (argc != 2) {
     std::fprintf(stderr, "usage: divoz-validate <views folder holding views.json>\n       divoz-validate --still <picture.jpg>\n"
-                         "       divoz-validate --shares <views folder>\n       divoz-validate --tones <views folder>\n");
+                         "       divoz-validate --shares <views folder>\n       divoz-validate --tones <views folder>\n"
+                         "       divoz-validate --grain <views folder>\n");
     return 2;
   }
   std::string folder = argv[1];
