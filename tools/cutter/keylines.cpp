@@ -497,7 +497,6 @@ void cutHairlines(band& b, int W) {
   using namespace block;
   constexpr uint8_t HAIRLINE = 48;
   constexpr int SHORTEST = 14;  // block pixels
-  constexpr uint8_t NEAREST_TAU = 40;  // the tone channel's value below which ground is nearest
   std::vector<uint8_t> mark(static_cast<size_t>(W) * b.h, 0);
   for (int r = 1; r < b.h; r++)
     for (int c = 1; c + 1 < W; c++) {
