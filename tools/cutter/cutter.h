@@ -19,6 +19,11 @@ struct field {
 
 enum class motif { high, hazard, rim, valley, river, castle, arches, night };
 
+// The form of the tree a canyon view grows on its near ledge (see trees.cpp), each view its own:
+// a juniper spreading low over the rock, one split into two stems, one the wind has flagged out
+// over the drop, a round-crowned pinyon pine, a tall ponderosa with its boughs in tiers.
+enum class framingForm { spreading, split, windswept, pinyon, ponderosa };
+
 // A sandstone arch: a fin of rock with an opening through it, standing on the ground.
 struct arch {
   float x, z, base;     // foot of the arch's middle, m
@@ -220,6 +225,7 @@ struct scene {
   // one; and how tall it stands against the usual
   bool snag = false;
   float treeSize = 1;
+  framingForm tree = framingForm::spreading;
   // how many block pixels out from an arch's or a near ledge's rock its key line reaches: the
   // last at a little over half strength, the rest at full
   int rockKeyReach = 2;

@@ -11,7 +11,9 @@ namespace {
 
 constexpr float JUNIPER_MOST = 140;  // tallest a juniper may stand in block pixels, at the eye's feet
 constexpr float JUNIPER_LEAST = 20;  // and the least, farther away
-constexpr float SAGE_LEAST = 13;     // a sage clump's least, in the same measure: smaller, a row of dots
+constexpr float SAGE_LEAST = 13;
+// how much of the key block a living framing tree's trunk leaves unprinted along its lit edge
+constexpr float TRUNK_LIT = 0.45f;     // a sage clump's least, in the same measure: smaller, a row of dots
 // Firs of many forms (see scene::firForms): the share of spires and of broken tops among them,
 // how narrow a spire stands and how much of a broken top is gone, as fractions
 constexpr float SPIRE_SHARE = 0.3f, BROKEN_SHARE = 0.14f;
@@ -172,57 +174,111 @@ void growLimb(framingTree& t, float& x, float& y, float& turn, float length, flo
   }
 }
 
-// A juniper of the slickrock, each its own from its seed: a short trunk twisting out over the
-// view (dir: +1 toward +x), leaning more or less; three or four limbs forking from it, each
-// ending in a pad of foliage that the wind has swept to one side, flat beneath and tufted
-// above; a dead snag standing bare from the trunk, short or taller than the living crown.
-framingTree shapeJuniper(float H, float dir, uint32_t seed) {
+// A pad of juniper or pine foliage as a cutter cuts it: two or three flat slabs stacked one
+// over another, each smaller and set a little downwind of the one under it, flat beneath and
+// tufted along its top, so that the pad reads as layered needles rather than one round puff.
+constexpr float PAD_FLAT = 0.42f;  // a slab's height against its breadth
+void addPad(framingTree& t, float x, float y, float size, float wind, uint32_t seed) {
+  int slabs = 3 + static_cast<int>(hash01(0, 1, seed) * 1.99f);
+  for (int k = 0; k < slabs; k++) {
+    float f = static_cast<float>(k) / slabs;
+    float rx = size * (1.25f - 0.45f * f) * (0.85f + 0.3f * hash01(k, 2, seed));
+    // (staggered: each slab to one side of the one under it, in turn, drifting downwind)
+    float ox = wind * size * 0.5f * f + size * (k % 2 ? 0.45f : -0.35f) * (0.5f + hash01(k, 3, seed)) * (k > 0);
+    t.masses.push_back({x + ox, y + size * 0.42f * f, rx, rx * PAD_FLAT, seed + 7 * k + 1});
+  }
+}
+
+// How each form of tree grows (see framingForm), as fractions of its height H and angles in
+// radians from upright, toward the view where positive.
+struct habit {
+  float lean;            // the trunk's lean out over the view
+  float trunk;           // the trunk's length before it forks
+  float girth;           // the trunk's radius at its root
+  float wander;          // how far it twists as it grows
+  int stems;             // 1, or 2 for a trunk split from its root
+  float stemsApart;      // the angle between two stems
+  int limbsLeast, limbsMost;
+  float spreadBack, spreadOut;  // the angles its limbs set out at, back over the rock and out over the view
+  float limbLength;      // the longest limb's length
+  float pad;             // a pad's half breadth
+  float wind;            // how far its pads are swept toward the view (negative: back over the rock)
+  int tiers;             // boughs in tiers up the trunk's upper part rather than limbs from its fork (0: none)
+  bool deadLimb;         // a bare, silvered limb among the living ones
+};
+
+habit habitOf(framingForm form) {
+  switch (form) {
+    case framingForm::spreading:  // low and broad, its trunk short and leaning, limbs fanned wide
+      return {0.45f, 0.22f, 0.075f, 0.9f, 1, 0, 4, 5, -1.2f, 1.5f, 0.42f, 0.085f, 0.6f, 0, true};
+    case framingForm::split:  // two stems forked from the root in a V, pads at their ends
+      return {0.15f, 0.42f, 0.06f, 0.7f, 2, 0.85f, 2, 3, -0.7f, 0.9f, 0.26f, 0.11f, 0.3f, 0, true};
+    case framingForm::windswept:  // leaning far out over the drop, every limb flagged toward it
+      return {0.95f, 0.4f, 0.07f, 0.6f, 1, 0, 4, 5, 0.6f, 1.75f, 0.4f, 0.075f, 1.0f, 0, true};
+    case framingForm::pinyon:  // a short trunk under a dense rounded crown of pads in layers
+      return {0.12f, 0.3f, 0.065f, 0.5f, 1, 0, 5, 6, -1.1f, 1.1f, 0.22f, 0.1f, 0.15f, 3, false};
+    case framingForm::ponderosa:  // a tall straight trunk, its boughs in tiers up its top half
+      return {0.05f, 0.85f, 0.05f, 0.2f, 1, 0, 0, 0, 0, 0, 0, 0.085f, 0.1f, 5, false};
+  }
+  return habitOf(framingForm::spreading);
+}
+
+// A framing tree of canyon country, its form from its view (see habit), its details from its
+// seed: a dark trunk twisting out over the view (dir: +1 toward +x), a bare root clinging along
+// the rock, limbs forking from its top or boughs in tiers up it, each bearing a layered pad.
+framingTree shapeCanyonTree(float H, float dir, uint32_t seed, framingForm form) {
+  const habit h = habitOf(form);
   framingTree t;
   auto rnd = [&](int k) { return hash01(k, 17, seed); };
-  float x = 0, y = 0, turn = dir * (0.2f + 0.55f * rnd(0));
-  growLimb(t, x, y, turn, H * (0.22f + 0.16f * rnd(1)), H * 0.07f, H * 0.042f, 3, 0.8f + 0.6f * rnd(2), seed);
-  if (rnd(9) < 0.5f) {
-    // a second stem from the root, as old junipers split
-    float ox = 0, oy = 0, ot = -dir * (0.1f + 0.3f * rnd(11));
-    growLimb(t, ox, oy, ot, H * (0.3f + 0.2f * rnd(12)), H * 0.045f, H * 0.02f, 3, 0.9f, seed + 3);
-    float size = H * (0.06f + 0.04f * rnd(13));
-    for (int c = 0; c < 3; c++)
-      t.masses.push_back({ox + size * (c - 1) * 0.8f, oy + size * 0.3f * hash01(c, 1, seed + 4), size, size * 0.75f, seed + 90 + c});
-  }
+  float wind = dir * h.wind;
   // a bare root clinging along the rock
   float rx = 0, ry = 0, rt = -dir * 1.5f;
-  growLimb(t, rx, ry, rt, H * 0.13f, H * 0.045f, H * 0.014f, 2, 0.5f, seed + 1);
-  // the dead snag, from low or high on the trunk
-  if (rnd(3) < 0.8f) {
-    const limb& from = t.limbs[rnd(4) < 0.5f ? 0 : 1];
-    float sx = from.bx, sy = from.by, st = dir * (0.9f * rnd(5) - 0.55f);
-    growLimb(t, sx, sy, st, H * (0.22f + 0.3f * rnd(6)), H * 0.02f, H * 0.004f, 3, 0.7f, seed + 2);
+  growLimb(t, rx, ry, rt, H * 0.13f, H * h.girth * 0.6f, H * 0.012f, 2, 0.5f, seed + 1);
+  for (int stem = 0; stem < h.stems; stem++) {
+    float x = 0, y = 0;
+    float turn = dir * (h.lean + 0.2f * (rnd(0) - 0.5f)) + (h.stems > 1 ? (stem - 0.5f) * h.stemsApart : 0);
+    uint32_t own = seed + 31 * stem;
+    float length = H * h.trunk * (stem ? 0.8f : 1.0f);
+    const size_t trunkFrom = t.limbs.size();
+    growLimb(t, x, y, turn, length, H * h.girth * (stem ? 0.8f : 1.0f), H * h.girth * 0.55f, 4, h.wander, own);
+    // boughs in tiers up the trunk's upper part, each short and drooping a little, with its pad
+    for (int k = 0; k < h.tiers; k++) {
+      float v = 0.45f + 0.55f * (k + 0.5f) / h.tiers;
+      const limb at = t.limbs[trunkFrom + std::min(3, static_cast<int>(v * 4))];
+      float bx = mixf(at.ax, at.bx, 0.5f), by = mixf(at.ay, at.by, 0.5f);
+      float reach = H * (0.12f + 0.1f * rnd(60 + k)) * (1.15f - 0.5f * v);
+      for (int hand = -1; hand <= 1; hand += 2) {
+        if (hash01(k, hand + 3, own) < 0.2f) continue;  // a tier broken on one hand
+        float px = bx, py = by, pt = hand * (1.35f + 0.3f * hash01(k, hand + 5, own));
+        growLimb(t, px, py, pt, reach * (0.7f + 0.5f * hash01(k, hand + 7, own)), H * 0.018f, H * 0.008f, 2, 0.4f,
+                 own + 40 + 2 * k + hand);
+        addPad(t, px - hand * reach * 0.2f, py, H * h.pad * (1.1f - 0.4f * v), wind, own + 80 + 5 * k + hand);
+      }
+      // and a pad over the trunk itself, so that the crown closes over it
+      addPad(t, bx, by + H * 0.02f, H * h.pad * 0.8f, wind, own + 120 + k);
+    }
+    // limbs forking from the trunk's top, each its own length, each ending in a pad
+    int limbs = h.limbsLeast + static_cast<int>(rnd(8 + stem) * (h.limbsMost - h.limbsLeast + 0.99f));
+    for (int b = 0; b < limbs; b++) {
+      float along = (b + 0.2f + 0.6f * rnd(10 + b + 7 * stem)) / limbs;
+      float bx = x, by = y, bt = dir * mixf(h.spreadBack, h.spreadOut, along);
+      float len = H * h.limbLength * (0.45f + 0.55f * rnd(20 + b + 7 * stem));
+      growLimb(t, bx, by, bt, len, H * h.girth * 0.5f, H * 0.012f, 3, 0.8f, own + 10 + b);
+      addPad(t, bx, by, H * h.pad * (0.75f + 0.5f * rnd(30 + b)), wind, own + 200 + 9 * b);
+      if (rnd(50 + b) < 0.5f) {
+        // a lesser pad part way along the limb
+        const limb mid = t.limbs[t.limbs.size() - 2];
+        addPad(t, mid.ax, mid.ay, H * h.pad * 0.6f, wind, own + 300 + b);
+      }
+    }
+    // a crown over the trunk's top where its limbs leave it bare
+    if (h.tiers == 0) addPad(t, x, y + H * 0.03f, H * h.pad * 0.9f, wind, own + 400);
   }
-  // the wind sweeps every pad the same way
-  float wind = rnd(7) < 0.6f ? dir : -dir;
-  // never two alone: a crown of two pads on two bare limbs stands as a slingshot
-  int pads = 3 + static_cast<int>(rnd(8) * 1.99f);
-  for (int b = 0; b < pads; b++) {
-    // limbs spread from back over the rock (-dir) out over the view (+dir), each its own length
-    float along = (b + 0.2f + 0.6f * rnd(10 + b)) / pads;
-    float bx = x, by = y, bt = dir * mixf(-1.1f, 1.5f, along);
-    float length = H * (0.14f + 0.26f * rnd(20 + b)) * (b == 0 ? 0.8f : 1.0f);
-    growLimb(t, bx, by, bt, length, H * 0.034f, H * 0.011f, 3, 0.8f, seed + 10 + b);
-    // the pad: clumps strung out downwind, the largest at the limb's end
-    float size = H * (0.07f + 0.06f * rnd(30 + b));
-    int clumps = 3 + static_cast<int>(rnd(40 + b) * 3.99f);
-    for (int c = 0; c < clumps; c++) {
-      float f = static_cast<float>(c) / clumps;
-      float r = size * (1 - 0.5f * f) * (0.7f + 0.5f * hash01(b, c, seed + 5));
-      float ox = wind * f * size * 2.2f + size * 0.5f * (hash01(b, c + 9, seed) - 0.5f);
-      float oy = size * (0.9f * hash01(b, c + 13, seed) - 0.35f) - 0.25f * f * size;
-      t.masses.push_back({bx + ox, by + oy, r, r * (0.6f + 0.3f * hash01(b, c, seed + 3)), seed + 20 + 7 * b + c});
-    }
-    if (rnd(50 + b) < 0.5f) {
-      // a lesser clump part way along the limb
-      const limb& mid = t.limbs[t.limbs.size() - 2];
-      t.masses.push_back({mid.ax, mid.ay + size * 0.15f, size * 0.7f, size * 0.42f, seed + 60 + b});
-    }
+  if (h.deadLimb) {
+    // a dead limb, bare and silvered, from low on the trunk
+    const limb from = t.limbs[3];
+    float sx = from.bx, sy = from.by, st = -dir * (0.3f + 0.6f * rnd(5));
+    growLimb(t, sx, sy, st, H * (0.2f + 0.15f * rnd(6)), H * 0.02f, H * 0.004f, 3, 0.7f, seed + 2);
   }
   return t;
 }
@@ -287,8 +343,9 @@ framingTree shapeFirs(float H, float dir, uint32_t seed) {
   return t;
 }
 
-// Signed distance in block pixels from (px, py) to a tree's silhouette: negative inside.
-float treeDistance(const framingTree& t, float px, float py) {
+// Signed distance in block pixels from (px, py) to a tree's wood, its limbs and trunk:
+// negative inside.
+float woodDistance(const framingTree& t, float px, float py) {
   float d = 1e9f;
   for (const limb& l : t.limbs) {
     float dx = l.bx - l.ax, dy = l.by - l.ay, len2 = dx * dx + dy * dy + 1e-6f;
@@ -296,17 +353,27 @@ float treeDistance(const framingTree& t, float px, float py) {
     float ex = px - l.ax - u * dx, ey = py - l.ay - u * dy;
     d = std::min(d, std::sqrt(ex * ex + ey * ey) - mixf(l.ra, l.rb, u));
   }
+  return d;
+}
+
+// And to its foliage: each mass flat beneath, tufted along its top.
+float foliageDistance(const framingTree& t, float px, float py) {
+  float d = 1e9f;
   for (const foliage& m : t.masses) {
     float ex = (px - m.x) / m.rx, ey = (py - m.y) / m.ry;
+    // (its underside nearly straight: a slab of needles, not a puff)
+    if (ey < 0) ey *= 1.6f;
     float r = std::sqrt(ex * ex + ey * ey);
-    // a ragged outline: tufts along the edge, the underside cut in scallops
+    // a ragged outline: tufts along the top, the underside in shallow scallops
     float ang = std::atan2(ey, ex);
-    float ragged = 1 + 0.16f * gradientNoise(std::cos(ang) * 1.6f, std::sin(ang) * 1.6f, m.seed) +
-                   0.08f * std::sin(ang * 11 + m.seed % 7) * (ey < 0 ? 1.5f : 0.9f);
+    float ragged = 1 + 0.14f * gradientNoise(std::cos(ang) * 1.6f, std::sin(ang) * 1.6f, m.seed) +
+                   0.09f * std::sin(ang * 13 + m.seed % 7) * (ey > 0 ? 1.4f : 0.4f);
     d = std::min(d, (r - ragged) * std::min(m.rx, m.ry));
   }
   return d;
 }
+
+float treeDistance(const framingTree& t, float px, float py) { return std::min(woodDistance(t, px, py), foliageDistance(t, px, py)); }
 
 // Draws the framing tree of the print's first near ledge, where that lies in distances
 // zA .. zB: rooted on the ledge's outline where it stands high, leaning out over the view, dark
@@ -331,7 +398,9 @@ void plantFramingTrees(const scene& s, const camera& cam, const layerHits& L, in
   H = std::min(H, rootY - frameTop - 0.1f * cam.VH);  // its crown well clear of the frame's top
   if (H < 40) return;
   rootY += 0.04f * H;  // rooted in a crack below the outline, not balanced on it
-  framingTree tree = !s.canyon ? shapeFirs(H, -l.side, seed) : s.snag ? shapeSnag(H, -l.side, seed) : shapeJuniper(H, -l.side, seed);
+  framingTree tree = !s.canyon ? shapeFirs(H, -l.side, seed)
+                     : s.snag  ? shapeSnag(H, -l.side, seed)
+                               : shapeCanyonTree(H, -l.side, seed, s.tree);
   float x0 = 1e9f, x1 = -1e9f, yTop = 0;
   for (const limb& b : tree.limbs) {
     x0 = std::min({x0, b.ax - b.ra, b.bx - b.rb});
@@ -349,7 +418,8 @@ void plantFramingTrees(const scene& s, const camera& cam, const layerHits& L, in
   for (int y = ya; y <= yb; y++)
     for (int x = xa; x <= xb; x++) {
       float px = x + 0.5f - col, py = rootY - (y + 0.5f);
-      float d = treeDistance(tree, px, py);
+      float dWood = woodDistance(tree, px, py), dLeaves = foliageDistance(tree, px, py);
+      float d = std::min(dWood, dLeaves);
       float inside = clamp01(0.5f - d);
       if (inside <= 0) continue;
       size_t o = static_cast<size_t>(y - y0) * W + x;
@@ -360,11 +430,17 @@ void plantFramingTrees(const scene& s, const camera& cam, const layerHits& L, in
       float litDusk = clamp01(0.5f + treeDistance(tree, px - reach, py + 0.4f * reach));
       t.z[o] = std::min(t.z[o], l.zFront);
       t.cover[o] = std::max(t.cover[o], inside);
-      std::vector<float>& mass = tree.bare ? t.wood : t.veg;
-      mass[o] = std::max(mass[o], inside);
+      // the wood where it stands in front of the foliage or clear of it: a living tree's trunk
+      // and limbs are cut in the key block, dark through, a thin edge lit toward the sun
+      float wood = tree.bare ? inside : clamp01(0.5f - dWood) * clamp01(dLeaves + 1.5f);
+      float leaves = tree.bare ? 0 : clamp01(0.5f - dLeaves) * (1 - wood);
+      t.wood[o] = std::max(t.wood[o], wood);
+      t.veg[o] = std::max(t.veg[o], leaves);
       t.shadeLeft[o] = 1 - litDawn;
       t.shadeRight[o] = 1 - litDusk;
-      t.key[o] = std::max(t.key[o], inside * clamp01(d + keyW + 0.5f));
+      float outline = inside * clamp01(d + keyW + 0.5f);
+      float trunk = tree.bare ? 0 : wood * (1 - TRUNK_LIT * std::max(litDawn, litDusk));
+      t.key[o] = std::max({t.key[o], outline, trunk});
     }
 }
 

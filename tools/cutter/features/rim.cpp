@@ -121,15 +121,27 @@ float rimLedgesAt(const scene& s, float x, float z) {
 
 namespace {
 
-// A butte's own profile, as a fraction of its top, from how far in it its smooth form lies (0 at
-// its foot, 1 on its top): a long talus slope, steepening upward, under one sheer cap. How much
-// of it is cap varies from butte to butte (`top` tells them apart).
+// A temple's or butte's own profile, as a fraction of its top, from how far in it its smooth
+// form lies (0 at its foot, 1 on its top): stepped strata as the canyon's walls stand, each hard
+// bed a sheer cliff over the soft bed's slope below it, each cliff set back from the one under
+// it, narrowing to the cap. From the foot: a long talus slope, the thick lower cliff, a slope of
+// ledges, the middle cliff, a narrow bench, the cap's cliff and its top. Each corner is (how far
+// in, how high), both as fractions; how far the lower cliff stands varies from temple to temple
+// (`top` tells them apart), so that no two are one shape.
+constexpr float TEMPLE_STEPS[][2] = {{0, 0},       {0.38f, 0.26f}, {0.45f, 0.54f}, {0.64f, 0.62f},
+                                     {0.7f, 0.83f}, {0.85f, 0.87f}, {0.9f, 0.99f}, {1, 1}};
+constexpr float TEMPLE_VARY = 0.08f;  // of the height, how far the lower cliff's top moves between temples
+
 float butteProfile(float m, float top) {
-  float capFoot = 0.5f + 0.15f * (top / 23 - std::floor(top / 23));
-  const float faceFoot = 0.84f, faceTop = 0.9f;
-  if (m < faceFoot) return capFoot * std::pow(m / faceFoot, 1.6f);
-  if (m < faceTop) return capFoot + (0.97f - capFoot) * (1 - std::pow(1 - (m - faceFoot) / (faceTop - faceFoot), 2.5f));
-  return 0.97f + 0.03f * clamp01((m - faceTop) / (1 - faceTop));
+  float vary = TEMPLE_VARY * (top / 23 - std::floor(top / 23) - 0.5f);
+  constexpr int n = sizeof(TEMPLE_STEPS) / sizeof(TEMPLE_STEPS[0]);
+  for (int k = 1; k < n; k++) {
+    if (m > TEMPLE_STEPS[k][0] && k < n - 1) continue;
+    float m0 = TEMPLE_STEPS[k - 1][0], m1 = TEMPLE_STEPS[k][0];
+    float h0 = TEMPLE_STEPS[k - 1][1] + (k - 1 == 2 ? vary : 0), h1 = TEMPLE_STEPS[k][1] + (k == 2 ? vary : 0);
+    return mixf(h0, h1, clamp01((m - m0) / (m1 - m0)));
+  }
+  return 1;
 }
 
 // Near the eye the ground grid's cells span a hundred pixels and more, and would round walls,

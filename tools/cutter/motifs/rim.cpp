@@ -22,6 +22,7 @@ scene build(uint32_t seed) {
   s.rim.ledges = 3;
   s.sculpt = rimLedgesAt;
   s.rim.planesEnd = 2600;
+  s.tree = framingForm::pinyon;
   // blackbrush on the broad platform below the walls, grey-green against their red
   s.scrub.cover = 0.6f;
   s.scrub.below = 240;

@@ -54,6 +54,7 @@ scene build(uint32_t seed) {
   s.water = 9;
   s.river.light = true;
   s.river.bedLight = true;
+  s.tree = framingForm::windswept;
   // the long right wall in planes of tone from the first bend out
   s.steppedFrom = 900;
   // over the bend two kilometres out, so that the print looks down the river
