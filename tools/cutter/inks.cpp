@@ -171,7 +171,9 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     // (where the walls take the light bed by bed, the beds' own lines run only across faces:
     // on the slopes they would read as contour lines)
     if (s.humps.moonDomes && !rockNormal) moonDomeInks(s, cam, x, z, h, ch);
-    ch.strata = strataLines(s, cam, x, z, h) * (s.river.bedLight ? ch.cliff : std::max(ch.cliff, ch.talus * 0.7f));
+    // (nor on ground lying near level, a ledge's top, where a lone one reads as a ruled dash)
+    ch.strata = strataLines(s, cam, x, z, h) * (s.river.bedLight ? ch.cliff : std::max(ch.cliff, ch.talus * 0.7f)) *
+                smooth01(14, 24, slope);
     ch.crack = finStreaks(s, cam, x, z, h) * ch.cliff;
     // a dry wash's sand prints in the pale block: a road of light down the valley, broken
     // into bars of bright sand with stretches of darker gravel between them, each bar a long

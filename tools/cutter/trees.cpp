@@ -178,6 +178,7 @@ void growLimb(framingTree& t, float& x, float& y, float& turn, float length, flo
 // over another, each smaller and set a little downwind of the one under it, flat beneath and
 // tufted along its top, so that the pad reads as layered needles rather than one round puff.
 constexpr float PAD_FLAT = 0.42f;  // a slab's height against its breadth
+constexpr float PAD_LOBES = 3.5f;  // half the number of lobes round a slab's outline
 void addPad(framingTree& t, float x, float y, float size, float wind, uint32_t seed) {
   int slabs = 3 + static_cast<int>(hash01(0, 1, seed) * 1.99f);
   for (int k = 0; k < slabs; k++) {
@@ -214,9 +215,9 @@ habit habitOf(framingForm form) {
     case framingForm::split:  // two stems forked from the root in a V, pads at their ends
       return {0.15f, 0.42f, 0.06f, 0.7f, 2, 0.85f, 2, 3, -0.7f, 0.9f, 0.26f, 0.11f, 0.3f, 0, true};
     case framingForm::windswept:  // leaning far out over the drop, every limb flagged toward it
-      return {0.95f, 0.4f, 0.07f, 0.6f, 1, 0, 4, 5, 0.6f, 1.75f, 0.4f, 0.075f, 1.0f, 0, true};
+      return {0.7f, 0.36f, 0.07f, 0.6f, 1, 0, 4, 5, 0.3f, 1.6f, 0.36f, 0.1f, 1.0f, 0, true};
     case framingForm::pinyon:  // a short trunk under a dense rounded crown of pads in layers
-      return {0.12f, 0.3f, 0.065f, 0.5f, 1, 0, 5, 6, -1.1f, 1.1f, 0.22f, 0.1f, 0.15f, 3, false};
+      return {0.12f, 0.34f, 0.065f, 0.5f, 1, 0, 3, 4, -1.0f, 1.0f, 0.24f, 0.08f, 0.15f, 3, false};
     case framingForm::ponderosa:  // a tall straight trunk, its boughs in tiers up its top half
       return {0.05f, 0.85f, 0.05f, 0.2f, 1, 0, 0, 0, 0, 0, 0, 0.085f, 0.1f, 5, false};
   }
@@ -364,10 +365,12 @@ float foliageDistance(const framingTree& t, float px, float py) {
     // (its underside nearly straight: a slab of needles, not a puff)
     if (ey < 0) ey *= 1.6f;
     float r = std::sqrt(ex * ex + ey * ey);
-    // a ragged outline: tufts along the top, the underside in shallow scallops
+    // its outline in rounded lobes, as a knife scallops a clump of needles: bold along the top,
+    // shallow beneath
     float ang = std::atan2(ey, ex);
-    float ragged = 1 + 0.14f * gradientNoise(std::cos(ang) * 1.6f, std::sin(ang) * 1.6f, m.seed) +
-                   0.09f * std::sin(ang * 13 + m.seed % 7) * (ey > 0 ? 1.4f : 0.4f);
+    float lobes = std::fabs(std::sin(ang * PAD_LOBES + static_cast<float>(m.seed % 7)));
+    float ragged = 1 + 0.1f * gradientNoise(std::cos(ang) * 1.6f, std::sin(ang) * 1.6f, m.seed) +
+                   (ey > 0 ? 0.16f : 0.05f) * (lobes - 0.5f);
     d = std::min(d, (r - ragged) * std::min(m.rx, m.ry));
   }
   return d;

@@ -29,6 +29,9 @@ float farButtes(uint32_t seed, float x, float z) {
   return h;
 }
 
+constexpr float RAVINE_BITE = 110;   // m: the most a ravine bites back into the wall
+constexpr float RAVINE_APART = 260;  // m along the gorge, about how far apart the ravines lie
+
 float height(uint32_t seed, float x, float z) {
   float n1 = fbm(x / 900, z / 900, 3, seed + 1);
   const float top = 430;
@@ -41,7 +44,11 @@ float height(uint32_t seed, float x, float z) {
   // (its buttresses die away toward the river, whose banks they leave as they are)
   // nor near the eye, where one would stand across the river's reach below us
   float jut = buttressAt(z, x > bend ? 1 : 0, seed) * smooth01(60, 220, d) * smooth01(500, 1300, z);
-  float wall = smooth01((520 + 0.02f * z) * (1 + 0.35f * inside), 70, d - jut + 30 * n1);
+  // ravines bite back into the walls between their spurs, down across the beds, so that each
+  // cliff band breaks at them into buttresses rather than running on as one smooth ribbon
+  float ravine = RAVINE_BITE * std::pow(ridged(z / RAVINE_APART + (x > bend ? 17.0f : 0.0f), d / 900, 2, seed + 16), 3.0f) *
+                 smooth01(80, 200, d);
+  float wall = smooth01((520 + 0.02f * z) * (1 + 0.35f * inside), 70, d - jut + 30 * n1 - ravine);
   float h = top - (top - 4) * wall;
   float mesa = smooth01(0.2f, 0.28f, fbm(x / 3000, z / 3000, 3, seed + 11)) * smooth01(7000, 10000, z);
   float butte = farButtes(seed, x, z);
