@@ -11,6 +11,12 @@
 constexpr float RIM_NEAR = 140;
 float nearRimAt(uint32_t seed, float x) { return RIM_NEAR + 0.12f * std::fabs(x) + 40 * fbm(x / 110, 0.5f, 3, seed + 2); }
 
+// The temples standing in the canyon: their least and greatest height, as fractions of the
+// rim's, and where on the field that places them their foot and their summit lie
+constexpr float TEMPLE_LOWEST = 0.6f, TEMPLE_HIGHEST = 0.95f;
+constexpr float TEMPLE_FOOT = -0.15f, TEMPLE_SUMMIT = 0.4f;
+constexpr float TEMPLES_APART = 850;  // m, about how far apart the temples stand
+
 rimHeights rimGround(uint32_t seed, float x, float z) {
   float n1 = fbm(x / 900, z / 900, 3, seed + 1);
   // we stand on a point of the rim, its edge a stone's throw ahead, broken into points and
@@ -37,10 +43,12 @@ rimHeights rimGround(uint32_t seed, float x, float z) {
   h -= (platform - 30) * std::sqrt(gorge) * smooth01(300, 700, inside);
   // temples and buttes standing inside the canyon, each of its own height
   rimHeights r;
-  r.top = top * (0.5f + 0.38f * smooth01(0.2f, 0.55f, n1));
+  r.top = top * (TEMPLE_LOWEST + (TEMPLE_HIGHEST - TEMPLE_LOWEST) * smooth01(0.2f, 0.55f, n1));
   // (their outlines broken into spurs and bays, so that none stands as a drum)
   float lobes = 0.16f * fbm(x / 170, z / 170, 2, seed + 11);
-  r.temple = r.top * smooth01(-0.12f, 0.33f, fbm(x / 1100, z / 1100, 3, seed + 5) + lobes) * smooth01(450, 1000, inside);
+  // (their smooth form rising over a broad foot to a narrow summit, so that each steps up
+  // in its strata to a small top rather than standing as a drum with a broad level one)
+  r.temple = r.top * smooth01(TEMPLE_FOOT, TEMPLE_SUMMIT, fbm(x / TEMPLES_APART, z / TEMPLES_APART, 3, seed + 5) + lobes) * smooth01(450, 1000, inside);
   // side canyons cut into the far plateau; mesas on it far off
   float side = smooth01(0.72f, 0.86f, ridged(x / 2600, z / 2600, 3, seed + 6, 1.2f)) * smooth01(-200, 200, -inside);
   h -= 260 * side * smooth01(5000, 6000, z);
