@@ -179,6 +179,7 @@ void growLimb(framingTree& t, float& x, float& y, float& turn, float length, flo
 // tufted along its top, so that the pad reads as layered needles rather than one round puff.
 constexpr float PAD_FLAT = 0.42f;  // a slab's height against its breadth
 constexpr float PAD_LOBES = 3.5f;  // half the number of lobes round a slab's outline
+constexpr float TIERS_FROM = 0.35f;  // of a tiered tree's trunk, how high its lowest boughs stand
 void addPad(framingTree& t, float x, float y, float size, float wind, uint32_t seed) {
   int slabs = 3 + static_cast<int>(hash01(0, 1, seed) * 1.99f);
   for (int k = 0; k < slabs; k++) {
@@ -219,7 +220,7 @@ habit habitOf(framingForm form) {
     case framingForm::pinyon:  // a short trunk under a dense rounded crown of pads in layers
       return {0.12f, 0.34f, 0.065f, 0.5f, 1, 0, 3, 4, -1.0f, 1.0f, 0.24f, 0.08f, 0.15f, 3, false};
     case framingForm::ponderosa:  // a tall straight trunk, its boughs in tiers up its top half
-      return {0.05f, 0.85f, 0.05f, 0.2f, 1, 0, 0, 0, 0, 0, 0, 0.085f, 0.1f, 5, false};
+      return {0.05f, 0.85f, 0.05f, 0.2f, 1, 0, 0, 0, 0, 0, 0, 0.11f, 0.1f, 6, false};
   }
   return habitOf(framingForm::spreading);
 }
@@ -244,10 +245,12 @@ framingTree shapeCanyonTree(float H, float dir, uint32_t seed, framingForm form)
     growLimb(t, x, y, turn, length, H * h.girth * (stem ? 0.8f : 1.0f), H * h.girth * 0.55f, 4, h.wander, own);
     // boughs in tiers up the trunk's upper part, each short and drooping a little, with its pad
     for (int k = 0; k < h.tiers; k++) {
-      float v = 0.45f + 0.55f * (k + 0.5f) / h.tiers;
-      const limb at = t.limbs[trunkFrom + std::min(3, static_cast<int>(v * 4))];
-      float bx = mixf(at.ax, at.bx, 0.5f), by = mixf(at.ay, at.by, 0.5f);
-      float reach = H * (0.12f + 0.1f * rnd(60 + k)) * (1.15f - 0.5f * v);
+      float v = TIERS_FROM + (1 - TIERS_FROM) * (k + 0.5f) / h.tiers;
+      // (where along the trunk's four segments the tier stands)
+      float seg = std::min(v * 4, 3.999f);
+      const limb at = t.limbs[trunkFrom + static_cast<int>(seg)];
+      float bx = mixf(at.ax, at.bx, seg - std::floor(seg)), by = mixf(at.ay, at.by, seg - std::floor(seg));
+      float reach = H * (0.14f + 0.1f * rnd(60 + k)) * (1.2f - 0.6f * v);
       for (int hand = -1; hand <= 1; hand += 2) {
         if (hash01(k, hand + 3, own) < 0.2f) continue;  // a tier broken on one hand
         float px = bx, py = by, pt = hand * (1.35f + 0.3f * hash01(k, hand + 5, own));
@@ -272,8 +275,8 @@ framingTree shapeCanyonTree(float H, float dir, uint32_t seed, framingForm form)
         addPad(t, mid.ax, mid.ay, H * h.pad * 0.6f, wind, own + 300 + b);
       }
     }
-    // a crown over the trunk's top where its limbs leave it bare
-    if (h.tiers == 0) addPad(t, x, y + H * 0.03f, H * h.pad * 0.9f, wind, own + 400);
+    // a crown over the trunk's top
+    addPad(t, x, y + H * 0.03f, H * h.pad * (h.tiers ? 0.7f : 0.9f), wind, own + 400);
   }
   if (h.deadLimb) {
     // a dead limb, bare and silvered, from low on the trunk

@@ -55,6 +55,9 @@ float buttressAt(float z, int side, uint32_t seed) {
 
 namespace {
 
+// where the field of a wall's bench (-1..1) lies under this, the bench opens out broad; over
+// it the face stands sheer to a narrow lip
+constexpr float BENCH_OPENS = -0.45f;
 constexpr float CONE_TALLEST = 0.45f;  // of the wall's height, the most a cone banks up its face
 // m of fall for each m of the large form's own fall that the cone runs out: the slope under a
 // wall stands about as steep as rubble lies, so a cone on it must fall a little faster to meet
@@ -141,9 +144,10 @@ float gorgeBeds(const scene& s, float x, float z, float raw, bool cones) {
     }
     if (u.how != weathers::wall) continue;
     if (raw >= from && raw < to) {
-      // nor does a wall's bench run the whole length: here and there the face stands higher,
-      // nearly to the foot of the slope above, and the bench narrows to a lip or ends
-      float narrow = smooth01(-0.1f, 0.15f, gradientNoise(z / 420, sideOf() * 5.3f + from / 40, s.seed + 70));
+      // nor does a wall's bench run the whole length: along most of it the face stands sheer,
+      // nearly to the foot of the slope above, the bench narrowed to a lip; here and there it
+      // opens out broad
+      float narrow = smooth01(BENCH_OPENS, BENCH_OPENS + 0.25f, -gradientNoise(z / 420, sideOf() * 5.3f + from / 40, s.seed + 70));
       if (narrow > 0) {
         float steep = mixf(raw, from + (to - from) * weather(weathers::cliff, (raw - from) / (to - from), 0), 0.92f);
         h = mixf(h, steep, narrow);

@@ -73,7 +73,10 @@ scene build(uint32_t seed) {
   s.eyeH = 430 + 30;  // above the gorge, at the height of its rims
   // the horizon high, so that the river's gorge rather than an empty sky fills the print
   s.horizon = 0.37f;
-  s.ledges = {framingLedge(s, LEFT, 0.25f, 0.48f, -0.4f, -0.12f, 60, 160)};
+  // and a low shoulder of the plateau in the right corner, in the same near plane, where the
+  // rim's top near us would otherwise grade off into the corner as a smudge
+  s.ledges = {framingLedge(s, LEFT, 0.25f, 0.48f, -0.4f, -0.12f, 60, 160),
+              framingLedge(s, RIGHT, 0.4f, 0.55f, -0.45f, -0.28f, 60, 160)};
   // the upright print's horizon high, so that the gorge and a whole bend of its river
   // fill its upper part under a band of the far plateau, not an empty sky; its ledge where
   // it stood in the frame
