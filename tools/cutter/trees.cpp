@@ -258,8 +258,9 @@ framingTree shapeCanyonTree(float H, float dir, uint32_t seed, framingForm form)
                  own + 40 + 2 * k + hand);
         addPad(t, px - hand * reach * 0.2f, py, H * h.pad * (1.1f - 0.4f * v), wind, own + 80 + 5 * k + hand);
       }
-      // and a pad over the trunk itself, so that the crown closes over it
-      addPad(t, bx, by + H * 0.02f, H * h.pad * 0.8f, wind, own + 120 + k);
+      // and now and then a pad over the trunk itself, the crown open between them, its boughs
+      // and trunk showing through
+      if (rnd(70 + k) < 0.45f) addPad(t, bx, by + H * 0.02f, H * h.pad * 0.7f, wind, own + 120 + k);
     }
     // limbs forking from the trunk's top, each its own length, each ending in a pad
     int limbs = h.limbsLeast + static_cast<int>(rnd(8 + stem) * (h.limbsMost - h.limbsLeast + 0.99f));
