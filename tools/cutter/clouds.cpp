@@ -6,6 +6,7 @@
 #include "cutter.h"
 #include "layers.h"
 #include "noise.h"
+#include "salts.h"
 
 // Clouds in the sky, cut as a printer cuts them: banks of different sizes, each heaped of
 // billows over an almost level underside, white above and in shade along their foot. They stand
@@ -87,7 +88,7 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
     float u = (px - c.cx) / c.half;
     if (std::fabs(u) >= 1) return 1e9f;
     float taper = std::sqrt(1 - u * u);
-    float under = c.base + 0.08f * c.thick * taper * (0.6f + 0.4f * gradientNoise(u * 2.2f, c.cx * 0.01f, seed + 8));
+    float under = c.base + 0.08f * c.thick * taper * (0.6f + 0.4f * gradientNoise(u * 2.2f, c.cx * 0.01f, seed + salt::CLOUD_BASES));
     float d = 1e9f, heaped = 1e9f, rowShade = 0;
     for (const billow& o : c.billows) {
       float dx = px - o.x, dy = py - o.y;

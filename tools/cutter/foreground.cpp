@@ -12,6 +12,7 @@
 #include "features/features.h"
 #include "cutter.h"
 #include "noise.h"
+#include "salts.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ float crestAngle(const ledge& l, float a, uint32_t seed) {
   float t = smooth01(l.inner, l.outer, a);
   // a convex shoulder rather than a straight ramp: ledges break off, they do not taper
   float shoulder = 1 - (1 - t) * (1 - t);
-  float blocks = 0.6f * gradientNoise(a * 7, 1.3f, seed) + 0.25f * gradientNoise(a * 19, 2.9f, seed + 1);
+  float blocks = 0.6f * gradientNoise(a * 7, 1.3f, seed) + 0.25f * gradientNoise(a * 19, 2.9f, seed + salt::LEDGE_CREST_BLOCKS);
   float span = l.crest - l.foot;
   // inside its inner end the outline dives on down to the ground rather than ending in a cut
   float dive = std::max(0.0f, l.inner - a) * 8;
@@ -50,7 +51,7 @@ ledgePlan& planAt(const ledge& l, uint32_t seed, float a) {
   const uint32_t bits = std::bit_cast<uint32_t>(a);
   if (!p.known || p.angleBits != bits || p.seed != seed || std::memcmp(&p.l, &l, sizeof(ledge)) != 0) {
     p = ledgePlan{l, seed, bits, true, false, false, 0, 0, 0};
-    p.back = l.zBack * (1 + 0.15f * fbm(a * 5, 8.3f, 2, seed + 4));
+    p.back = l.zBack * (1 + 0.15f * fbm(a * 5, 8.3f, 2, seed + salt::LEDGE_BACK));
   }
   return p;
 }
@@ -64,16 +65,16 @@ float ledgeAt(const ledge& l, const scene& s, float x, float z) {
   if (l.side == 0 || z < l.zFront * 0.79f - 1.5f || z > l.zBack * 1.31f) return -1e9f;
   float a = l.side * (x - s.eyeX) / std::max(z, 1.0f);
   if (a < l.inner - 0.2f) return -1e9f;
-  uint32_t seed = s.seed + (l.side > 0 ? 88 : 71);  // a ledge on either hand, each its own
+  uint32_t seed = s.seed + (l.side > 0 ? salt::LEDGE_RIGHT : salt::LEDGE_LEFT);  // a ledge on either hand, each its own
   ledgePlan& plan = planAt(l, seed, a);
   const float back = plan.back;
   if (z > back) return -1e9f;
   if (!plan.faceKnown) {
     // the face toward the eye is broken into buttresses, each a plane turned its own way, so
     // that the light takes some and leaves others: a few flat tones across the rock, not one
-    float u = a * 7 + 0.6f * fbm(a * 3, 0.7f, 2, seed + 2);
+    float u = a * 7 + 0.6f * fbm(a * 3, 0.7f, 2, seed + salt::LEDGE_FACE_WARP);
     float facet = std::fabs(u - std::floor(u) - 0.5f) * 2;
-    plan.front = l.zFront * (1 + 0.12f * facet + 0.1f * fbm(a * 4, 3.7f, 2, seed + 3));
+    plan.front = l.zFront * (1 + 0.12f * facet + 0.1f * fbm(a * 4, 3.7f, 2, seed + salt::LEDGE_FRONT));
     plan.faceKnown = true;
   }
   const float front = plan.front;
@@ -120,14 +121,14 @@ const ledge* ledgeHit(const scene& s, float x, float z, float h) {
 // lip cut as broken key lines, the cracks of the rock. f is the set's focal length, for the
 // lines' width in block pixels.
 ledgeFace ledgeFacet(const ledge& l, const scene& s, float a, float e, float f) {
-  uint32_t seed = s.seed + (l.side > 0 ? 88 : 71);
+  uint32_t seed = s.seed + (l.side > 0 ? salt::LEDGE_RIGHT : salt::LEDGE_LEFT);
   float lip = crestAngle(l, a, seed);
   bool top = e > lip;
   // facets a little wider than tall, the top's flatter still, as bedded rock breaks
   const float across = 0.13f, up = top ? 0.045f : 0.1f;
-  uint32_t cells = seed + (top ? 300 : 200);
+  uint32_t cells = seed + (top ? salt::LEDGE_TOP_FACETS : salt::LEDGE_FACE_FACETS);
   cellPair c = nearestCells(a / across, e / up, cells);
-  auto rnd = [&](int k) { return hash01(c.i1 * 7 + k, c.j1, cells + 9); };
+  auto rnd = [&](int k) { return hash01(c.i1 * 7 + k, c.j1, cells + salt::FACET_TILT); };
   float n[3];
   if (top && s.canyon) {
     // slickrock lies in level beds: its top a few nearly flat planes
@@ -145,12 +146,12 @@ ledgeFace ledgeFacet(const ledge& l, const scene& s, float a, float e, float f) 
   const float width = 2.2f;  // block pixels
   float edgePx = c.edge * std::sqrt(across * up) * f;
   int lo = std::min(c.i1 * 131 + c.j1, c.i2 * 131 + c.j2), hi = std::max(c.i1 * 131 + c.j1, c.i2 * 131 + c.j2);
-  bool cracked = hash01(lo, hi, cells + 5) < 0.35f;
-  float broken = smooth01(-0.25f, -0.05f, gradientNoise(a * 40, e * 40, cells + 6));
+  bool cracked = hash01(lo, hi, cells + salt::FACET_CRACK_PICK) < 0.35f;
+  float broken = smooth01(-0.25f, -0.05f, gradientNoise(a * 40, e * 40, cells + salt::FACET_CRACK_BREAKS));
   if (cracked) out.crack = clamp01(width * 0.5f + 0.5f - edgePx) * broken * 0.85f;
   // the lip, where the face turns to the top, cut lighter and broken more
   float lipPx = std::fabs(e - lip) * f;
-  float lipBroken = smooth01(-0.1f, 0.15f, gradientNoise(a * 25, 3.7f, seed + 7));
+  float lipBroken = smooth01(-0.1f, 0.15f, gradientNoise(a * 25, 3.7f, seed + salt::LEDGE_LIP_BREAKS));
   out.crack = std::max(out.crack, clamp01(width * 0.5f + 0.5f - lipPx) * lipBroken * 0.7f);
   return out;
 }

@@ -6,6 +6,7 @@
 
 #include "features/features.h"
 #include "noise.h"
+#include "salts.h"
 
 // Rock too fine for the grid, added to the ground wherever it is sampled (see scene::sculpt).
 float sculptAt(const scene& s, float x, float z) { return s.sculpt ? s.sculpt(s, x, z) : 0; }
@@ -53,11 +54,11 @@ float potholeAt(const scene& s, float x, float z) {
   float tread = smooth01(0.35f, 0.2f, raw / s.bed - std::floor(raw / s.bed));
   if (tread <= 0) return 0;
   // a warped field of blobs gives outlines as uneven as weathering leaves them
-  float wx = x + 0.5f * s.pools.size * gradientNoise(x / (1.7f * s.pools.size), z / (1.7f * s.pools.size), s.seed + 51);
-  float wz = z + 0.5f * s.pools.size * gradientNoise(x / (1.7f * s.pools.size) + 7.3f, z / (1.7f * s.pools.size), s.seed + 52);
-  float blob = smooth01(0.3f, 0.62f, fbm(wx / s.pools.size, wz / s.pools.size, 2, s.seed + 53));
+  float wx = x + 0.5f * s.pools.size * gradientNoise(x / (1.7f * s.pools.size), z / (1.7f * s.pools.size), s.seed + salt::POOL_WARP_X);
+  float wz = z + 0.5f * s.pools.size * gradientNoise(x / (1.7f * s.pools.size) + 7.3f, z / (1.7f * s.pools.size), s.seed + salt::POOL_WARP_Z);
+  float blob = smooth01(0.3f, 0.62f, fbm(wx / s.pools.size, wz / s.pools.size, 2, s.seed + salt::POOL_BLOBS));
   // a wash holds a chain of pools along its bed
-  if (s.wash.gully) blob = std::max(blob, gullyAt(s, x, z) * smooth01(0.15f, 0.4f, gradientNoise(z / 28, x / 28, s.seed + 54)));
+  if (s.wash.gully) blob = std::max(blob, gullyAt(s, x, z) * smooth01(0.15f, 0.4f, gradientNoise(z / 28, x / 28, s.seed + salt::GULLY_POOLS)));
   if (blob <= 0) return 0;
   // nor on a fin, whose faces share their ground with the floor at their foot
   if (finAt(s, x, z) > 0) return 0;
@@ -74,7 +75,9 @@ float groundAt(const scene& s, float x, float z, float foot, bool* wet) {
   // a near ledge takes only a little relief of its own: the ground's, metres high, would
   // break the outline that frames the print into noise
   float ledge = ledgesAt(s, x, z);
-  if (ledge > -1e8f) ledge += 0.8f * gradientNoise(x / 3, z / 3, s.seed + 61) + 0.4f * gradientNoise(x / 1.2f, z / 1.2f, s.seed + 62);
+  if (ledge > -1e8f)
+    ledge += 0.8f * gradientNoise(x / 3, z / 3, s.seed + salt::LEDGE_RELIEF) +
+             0.4f * gradientNoise(x / 1.2f, z / 1.2f, s.seed + salt::LEDGE_RELIEF_FINE);
   float h = formedGroundAt(s, x, z);
   if (ledge > h + s.detail) {
     if (wet) *wet = false;
@@ -91,7 +94,7 @@ float groundAt(const scene& s, float x, float z, float foot, bool* wet) {
   for (int i = 0; i < 7; i++) {
     float fadeIn = smooth01(3.0f * foot, 6.0f * foot, wl);
     if (fadeIn <= 0) break;
-    h += amp * fadeIn * gradientNoise(x / wl, z / wl, s.seed + 31u * i);
+    h += amp * fadeIn * gradientNoise(x / wl, z / wl, s.seed + salt::FINE_RELIEF_OCTAVE * i);
     wl *= 0.45f;
     amp *= 0.5f;
   }

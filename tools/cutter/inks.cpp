@@ -8,6 +8,7 @@
 #include "features/features.h"
 #include "layers.h"
 #include "noise.h"
+#include "salts.h"
 
 namespace {
 
@@ -45,11 +46,11 @@ float castShadow(const scene& s, float x, float z, float h, const float* L, floa
 void waterLight(const scene& s, float x, float z, channels& ch) {
   float open = clamp01((s.water - formAt(s, x, z)) / 4);  // 0 at the shore, 1 on open water
   // long streaks, more of them far off, where the water mirrors more of the sky
-  float streak = fbm(x / 170, z / (6 + 0.006f * z), 2, s.seed + 29) + 0.5f * (open - 0.6f);
+  float streak = fbm(x / 170, z / (6 + 0.006f * z), 2, s.seed + salt::WATER_STREAKS) + 0.5f * (open - 0.6f);
   // far off, where it mirrors the bright sky at a glancing angle, the water is mostly light
   float from = 0.32f - 0.7f * smooth01(500, 2800, z);
   float glint = smooth01(from, from + 0.04f, streak) * smooth01(0.45f, 0.55f, open);
-  float bank = smooth01(0.3f, 0.24f, open + 0.15f * fbm(x / 30, z / 30, 2, s.seed + 30));
+  float bank = smooth01(0.3f, 0.24f, open + 0.15f * fbm(x / 30, z / 30, 2, s.seed + salt::WATER_BANKS));
   ch.snowWater = 1 - 0.55f * glint - 0.4f * bank;
   for (float& shade : ch.shade) shade = bank;
 }
@@ -160,7 +161,7 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     return ch;
   }
   if (s.canyon) {
-    float jag = 4 * fbm(x / 120, z / 120, 2, s.seed + 20);
+    float jag = 4 * fbm(x / 120, z / 120, 2, s.seed + salt::CANYON_ROCK_JAG);
     ch.cliff = smooth01(44, 52, slope + jag);
     ch.talus = smooth01(16, 24, slope + jag) * (1 - ch.cliff);
     if (bed.cliff >= 0) {
@@ -181,7 +182,7 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     float wash = s.wash.plains.empty() ? washAt(s, x, z) : 0;
     if (!s.wash.plains.empty()) plainWashInks(s, cam, x, z, h, sun, ch);
     if (wash > 0) {
-      float bar = smooth01(-0.06f, -0.04f, fbm(x / 24, z / (50 + 0.04f * z), 2, s.seed + 37));
+      float bar = smooth01(-0.06f, -0.04f, fbm(x / 24, z / (50 + 0.04f * z), 2, s.seed + salt::WASH_SAND_BARS));
       ch.snowWater = (0.28f + 0.42f * bar) * s.wash.glow * wash * (1 - ch.cliff) * (1 - ch.talus);
     }
     if (s.joints.reach > 0 && !rockNormal) {
@@ -193,7 +194,7 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
       ch.crack = std::max(ch.crack, 1 - smooth01(1.1f, 1.9f, j.crack * cam.f / z));
     }
   } else {
-    float jag = 6 * fbm(x / 260, z / 260, 3, s.seed + 21);
+    float jag = 6 * fbm(x / 260, z / 260, 3, s.seed + salt::ALPINE_ROCK_JAG);
     // below the snow, among meadow and krummholz, only the steepest ground breaks out as rock:
     // a knoll's steeper flanks would print as shapeless blots of the face's ink
     float meadowy = s.alpine.meadowRock * smooth01(s.alpine.snowline, s.alpine.treeline + 200, h);
@@ -203,10 +204,10 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     ch.crack = std::max(graniteJoints(s, cam, x, z, h), faceStreaks(s, x, z, h)) * ch.cliff;
     // snow lies by the large form: tested on the fine ground, the snowline would break into a
     // marbling of patches over every hummock of a plateau that stands near it
-    float line = s.alpine.snowline + 220 * fbm(x / 1400, z / 1400, 3, s.seed + 22);
+    float line = s.alpine.snowline + 220 * fbm(x / 1400, z / 1400, 3, s.seed + salt::SNOWLINE);
     float formH = coarseGroundAt(s, x, z);
     ch.snowWater = std::max(smooth01(line - 25, line + 25, formH) * smooth01(47, 41, slope + jag), shoulderSnow(s, x, z, formH, slope));
-    float treeline = s.alpine.treeline + 120 * fbm(x / 600, z / 600, 3, s.seed + 4);
+    float treeline = s.alpine.treeline + 120 * fbm(x / 600, z / 600, 3, s.seed + salt::TREELINE);
     ch.talus = smooth01(24, 29, slope + jag) * (1 - ch.cliff) * smooth01(treeline - 40, treeline + 60, h);
   }
   return ch;
@@ -357,7 +358,7 @@ constexpr float MEADOW_SWELLS = 700;
 }  // namespace
 
 float meadowPlace(const scene& s, float x, float z) {
-  return std::log(z) + MEADOW_WANDER * fbm(x / MEADOW_SWELLS, z / MEADOW_SWELLS, 3, s.seed + 91);
+  return std::log(z) + MEADOW_WANDER * fbm(x / MEADOW_SWELLS, z / MEADOW_SWELLS, 3, s.seed + salt::MEADOWS);
 }
 
 void cutMeadowTones(std::vector<float>& tau, const std::vector<float>& place, const std::vector<float>& z,

@@ -8,6 +8,7 @@
 #include "cutter.h"
 #include "layers.h"
 #include "noise.h"
+#include "salts.h"
 
 // Draws an antialiased line of the given width and strength into a float image, taking the
 // larger value.
@@ -34,7 +35,7 @@ void strokeSegment(std::vector<float>& img, int W, int y0, int rows, float ax, f
 float keyWidth(float tau) { return mixf(2.6f, 1.3f, tau); }
 
 // How a knife's line swells and thins along its length: a factor around 1 at column c.
-float swell(float c, float along) { return 0.75f + 0.5f * clamp01(0.5f + 0.9f * gradientNoise(c / 46.0f, along, 91)); }
+float swell(float c, float along) { return 0.75f + 0.5f * clamp01(0.5f + 0.9f * gradientNoise(c / 46.0f, along, salt::KEY_SWELL)); }
 
 // The key block: the layer's silhouette cut strong, swelling and thinning as a knife leaves it;
 // inside the layer, crests with farther ground behind them cut lighter the less they stand
@@ -83,7 +84,7 @@ void cutKeyLines(const layerHits& L, const float tone[5], int y0, int rows, std:
     const auto& b = L.edges[next[i]];
     float standsOut = smooth01(1.25f, 2.2f, a.jump);
     // a slight crest's line breaks off and starts again along its length
-    if (standsOut < 0.5f && gradientNoise(a.c / 30.0f, a.y / 60.0f, 92) < -0.15f) continue;
+    if (standsOut < 0.5f && gradientNoise(a.c / 30.0f, a.y / 60.0f, salt::KEY_BREAKS) < -0.15f) continue;
     float w = keyWidth(tauOf(std::max(a.z, tone[0]), tone)) * mixf(0.6f, 1.05f, standsOut) * swell(a.c + 0.5f, 7.1f);
     strokeSegment(key, W, y0, rows, a.c + 0.5f, a.y + w * 0.3f, b.c + 0.5f, b.y + w * 0.3f, w, mixf(0.5f, 1, standsOut));
   }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "salts.h"
+
 inline uint32_t hashInts(int32_t x, int32_t y, uint32_t seed) {
   uint32_t h = seed * 0x9E3779B1u;
   h ^= static_cast<uint32_t>(x) * 0x85EBCA77u;
@@ -72,7 +74,7 @@ inline float valueNoise(float x, float y, uint32_t seed) {
 inline float fbm(float x, float y, int octaves, uint32_t seed) {
   float sum = 0, amp = 0.5f, norm = 0;
   for (int i = 0; i < octaves; i++) {
-    sum += amp * gradientNoise(x, y, seed + 101u * i);
+    sum += amp * gradientNoise(x, y, seed + salt::FBM_OCTAVE * i);
     norm += amp;
     x = x * 2.03f + 17.1f;
     y = y * 2.03f - 9.7f;
@@ -86,7 +88,7 @@ inline float fbm(float x, float y, int octaves, uint32_t seed) {
 inline float ridged(float x, float y, int octaves, uint32_t seed, float gain = 2.0f) {
   float sum = 0, amp = 0.5f, weight = 1, norm = 0;
   for (int i = 0; i < octaves; i++) {
-    float r = 1.0f - std::fabs(gradientNoise(x, y, seed + 131u * i));
+    float r = 1.0f - std::fabs(gradientNoise(x, y, seed + salt::RIDGED_OCTAVE * i));
     r *= r;
     r *= weight;
     weight = std::fmin(1.0f, std::fmax(0.0f, r * gain));
@@ -134,7 +136,7 @@ float faceted(float x, float y, float size, uint32_t seed, F&& at) {
 
 // The point of a jittered grid's cell (i, j), in grid units.
 inline float cellPointU(int i, int j, uint32_t seed) { return i + 0.15f + 0.7f * hash01(i, j, seed); }
-inline float cellPointV(int i, int j, uint32_t seed) { return j + 0.15f + 0.7f * hash01(i, j, seed + 1); }
+inline float cellPointV(int i, int j, uint32_t seed) { return j + 0.15f + 0.7f * hash01(i, j, seed + salt::CELL_POINT_V); }
 
 // The nearest and next nearest points of a jittered grid to (u, v), for a facet pattern.
 struct cellPair {

@@ -10,6 +10,7 @@
 #include "cutter.h"
 #include "layers.h"
 #include "noise.h"
+#include "salts.h"
 
 namespace {
 
@@ -234,7 +235,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
   // nearer, the canyon's cliff and talus blocks too are cut with a clean edge where the rock
   // steepens, not graded over every riser; the wash's sand keeps its own weight
   if (!s.canyon)
-    for (int i = 0; i < 4; i++) cutCleanShapes(blocks[i], fields.z, fields.toned, W, b.h, 8, island / 2, i == 3 ? 0.3f : 0, s.seed + 77);
+    for (int i = 0; i < 4; i++) cutCleanShapes(blocks[i], fields.z, fields.toned, W, b.h, 8, island / 2, i == 3 ? 0.3f : 0, s.seed + salt::FOREST_TIPS);
   else
     for (int i = 0; i < (farWalls ? 3 : 2); i++) cutCleanShapes(blocks[i], fields.z, fields.toned, W, b.h, 1, island / 4);
   if (s.scrub.sage) cutSageBands(blocks[3], fields, W, b.h, s.scrub.cover * SAGE_TONE);
@@ -336,7 +337,7 @@ cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool u
     for (int c = 0; c < cam.W; c++) nearerTop[c] = std::min(nearerTop[c], L.top[SUB / 2][c]);
     nearFirst.push_back(std::move(b));
   }
-  if (clouds) out.layers.push_back(cutCloudLayer(cam, s.seed + 500, nearerTop));
+  if (clouds) out.layers.push_back(cutCloudLayer(cam, s.seed + salt::CLOUDS, nearerTop));
   for (size_t i = nearFirst.size(); i-- > 0;) out.layers.push_back(std::move(nearFirst[i]));
   int want = upright ? v.peaksUp : v.peaksWide;
   // summits standing well apart first; where too few do, ever smaller reaches

@@ -6,6 +6,7 @@
 #include "features/features.h"
 #include "layers.h"
 #include "noise.h"
+#include "salts.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ void addPad(framingTree& t, float x, float y, float size, float wind, uint32_t s
     float rx = size * (1.25f - 0.45f * f) * (0.85f + 0.3f * hash01(k, 2, seed));
     // (staggered: each slab to one side of the one under it, in turn, drifting downwind)
     float ox = wind * size * 0.5f * f + size * (k % 2 ? 0.45f : -0.35f) * (0.5f + hash01(k, 3, seed)) * (k > 0);
-    t.masses.push_back({x + ox, y + size * 0.42f * f, rx, rx * PAD_FLAT, seed + 7 * k + 1});
+    t.masses.push_back({x + ox, y + size * 0.42f * f, rx, rx * PAD_FLAT, seed + salt::PAD_SLABS + 7 * k});
   }
 }
 
@@ -235,11 +236,11 @@ framingTree shapeCanyonTree(float H, float dir, uint32_t seed, framingForm form)
   float wind = dir * h.wind;
   // a bare root clinging along the rock
   float rx = 0, ry = 0, rt = -dir * 1.5f;
-  growLimb(t, rx, ry, rt, H * 0.13f, H * h.girth * 0.6f, H * 0.012f, 2, 0.5f, seed + 1);
+  growLimb(t, rx, ry, rt, H * 0.13f, H * h.girth * 0.6f, H * 0.012f, 2, 0.5f, seed + salt::ROOT);
   for (int stem = 0; stem < h.stems; stem++) {
     float x = 0, y = 0;
     float turn = dir * (h.lean + 0.2f * (rnd(0) - 0.5f)) + (h.stems > 1 ? (stem - 0.5f) * h.stemsApart : 0);
-    uint32_t own = seed + 31 * stem;
+    uint32_t own = seed + salt::STEMS_APART * stem;
     float length = H * h.trunk * (stem ? 0.8f : 1.0f);
     const size_t trunkFrom = t.limbs.size();
     growLimb(t, x, y, turn, length, H * h.girth * (stem ? 0.8f : 1.0f), H * h.girth * 0.55f, 4, h.wander, own);
@@ -255,12 +256,12 @@ framingTree shapeCanyonTree(float H, float dir, uint32_t seed, framingForm form)
         if (hash01(k, hand + 3, own) < 0.2f) continue;  // a tier broken on one hand
         float px = bx, py = by, pt = hand * (1.35f + 0.3f * hash01(k, hand + 5, own));
         growLimb(t, px, py, pt, reach * (0.7f + 0.5f * hash01(k, hand + 7, own)), H * 0.018f, H * 0.008f, 2, 0.4f,
-                 own + 40 + 2 * k + hand);
-        addPad(t, px - hand * reach * 0.2f, py, H * h.pad * (1.1f - 0.4f * v), wind, own + 80 + 5 * k + hand);
+                 own + salt::TIER_BOUGHS + 2 * k + hand);
+        addPad(t, px - hand * reach * 0.2f, py, H * h.pad * (1.1f - 0.4f * v), wind, own + salt::TIER_PADS + 5 * k + hand);
       }
       // and now and then a pad over the trunk itself, the crown open between them, its boughs
       // and trunk showing through
-      if (rnd(70 + k) < 0.45f) addPad(t, bx, by + H * 0.02f, H * h.pad * 0.7f, wind, own + 120 + k);
+      if (rnd(70 + k) < 0.45f) addPad(t, bx, by + H * 0.02f, H * h.pad * 0.7f, wind, own + salt::TRUNK_PADS + k);
     }
     // limbs forking from the trunk's top, each its own length, each ending in a pad
     int limbs = h.limbsLeast + static_cast<int>(rnd(8 + stem) * (h.limbsMost - h.limbsLeast + 0.99f));
@@ -268,22 +269,22 @@ framingTree shapeCanyonTree(float H, float dir, uint32_t seed, framingForm form)
       float along = (b + 0.2f + 0.6f * rnd(10 + b + 7 * stem)) / limbs;
       float bx = x, by = y, bt = dir * mixf(h.spreadBack, h.spreadOut, along);
       float len = H * h.limbLength * (0.45f + 0.55f * rnd(20 + b + 7 * stem));
-      growLimb(t, bx, by, bt, len, H * h.girth * 0.5f, H * 0.012f, 3, 0.8f, own + 10 + b);
-      addPad(t, bx, by, H * h.pad * (0.75f + 0.5f * rnd(30 + b)), wind, own + 200 + 9 * b);
+      growLimb(t, bx, by, bt, len, H * h.girth * 0.5f, H * 0.012f, 3, 0.8f, own + salt::STEM_LIMBS + b);
+      addPad(t, bx, by, H * h.pad * (0.75f + 0.5f * rnd(30 + b)), wind, own + salt::LIMB_PADS + 9 * b);
       if (rnd(50 + b) < 0.5f) {
         // a lesser pad part way along the limb
         const limb mid = t.limbs[t.limbs.size() - 2];
-        addPad(t, mid.ax, mid.ay, H * h.pad * 0.6f, wind, own + 300 + b);
+        addPad(t, mid.ax, mid.ay, H * h.pad * 0.6f, wind, own + salt::LESSER_PADS + b);
       }
     }
     // a crown over the trunk's top
-    addPad(t, x, y + H * 0.03f, H * h.pad * (h.tiers ? 0.7f : 0.9f), wind, own + 400);
+    addPad(t, x, y + H * 0.03f, H * h.pad * (h.tiers ? 0.7f : 0.9f), wind, own + salt::CROWN_PAD);
   }
   if (h.deadLimb) {
     // a dead limb, bare and silvered, from low on the trunk
     const limb from = t.limbs[3];
     float sx = from.bx, sy = from.by, st = -dir * (0.3f + 0.6f * rnd(5));
-    growLimb(t, sx, sy, st, H * (0.2f + 0.15f * rnd(6)), H * 0.02f, H * 0.004f, 3, 0.7f, seed + 2);
+    growLimb(t, sx, sy, st, H * (0.2f + 0.15f * rnd(6)), H * 0.02f, H * 0.004f, 3, 0.7f, seed + salt::DEAD_SNAG);
   }
   return t;
 }
@@ -300,13 +301,13 @@ framingTree shapeSnag(float H, float dir, uint32_t seed) {
   growLimb(t, x, y, turn, H * (0.25f + 0.1f * rnd(1)), H * 0.06f, H * 0.04f, 4, 1.0f, seed);
   // its root splits over the rock, one strand of it peeled back and dead
   float rx = 0, ry = 0, rt = -dir * 1.4f;
-  growLimb(t, rx, ry, rt, H * 0.18f, H * 0.04f, H * 0.012f, 2, 0.4f, seed + 1);
+  growLimb(t, rx, ry, rt, H * 0.18f, H * 0.04f, H * 0.012f, 2, 0.4f, seed + salt::ROOT);
   const int limbs = 3 + static_cast<int>(rnd(2) * 1.99f);
   const int snapped = static_cast<int>(rnd(5) * limbs);
   for (int b = 0; b < limbs; b++) {
     float along = (b + 0.3f + 0.4f * rnd(10 + b)) / limbs;
     float bx = x, by = y, bt = dir * mixf(-1.0f, 1.6f, along);
-    uint32_t own = seed + 100 + static_cast<uint32_t>(b) * 7;
+    uint32_t own = seed + salt::SNAG_LIMBS + static_cast<uint32_t>(b) * 7;
     float length = H * (0.35f + 0.25f * rnd(20 + b)) * (b == snapped ? 0.35f : 1.0f);
     growLimb(t, bx, by, bt, length, H * 0.035f, H * 0.018f, 4, 1.3f, own);
     if (b == snapped) continue;  // its end stays blunt
@@ -315,7 +316,7 @@ framingTree shapeSnag(float H, float dir, uint32_t seed) {
     for (int k = 0; k < tines; k++) {
       float tx = bx, ty = by, tt = bt + (k - 0.5f * (tines - 1)) * (0.6f + 0.3f * hash01(b, 4 + k, own));
       growLimb(t, tx, ty, tt, length * (0.3f + 0.3f * hash01(b, 8 + k, own)), H * 0.014f, H * 0.006f, 2, 0.8f,
-               own + 3 + k);
+               own + salt::TINES + k);
     }
   }
   return t;
@@ -329,7 +330,7 @@ framingTree shapeFirs(float H, float dir, uint32_t seed) {
     float h = tree == 0 ? H : H * 0.55f;
     float x0 = tree == 0 ? 0 : -dir * H * 0.22f;
     float x = x0, y = 0, turn = dir * 0.06f;
-    growLimb(t, x, y, turn, h, h * 0.03f, h * 0.008f, 4, 0.12f, seed + 40 + tree);
+    growLimb(t, x, y, turn, h, h * 0.03f, h * 0.008f, 4, 0.12f, seed + salt::FIR_TRUNKS + tree);
     const int tiers = tree == 0 ? 16 : 10;
     for (int k = 0; k < tiers; k++) {
       float v = 0.14f + 0.84f * k / (tiers - 1);
@@ -338,10 +339,10 @@ framingTree shapeFirs(float H, float dir, uint32_t seed) {
       // along the trunk as it grew, the last tier at its tip
       float tx = x0 + (x - x0) * v, ty = y * v;
       for (int hand = -1; hand <= 1; hand += 2) {
-        float grown = hash01(k, hand + tree * 5, seed + 50);
+        float grown = hash01(k, hand + tree * 5, seed + salt::FIR_BOUGHS);
         float reach = spread * (grown < 0.12f ? 0.45f : 0.7f + 0.55f * grown);
         t.masses.push_back({tx + hand * reach * 0.55f, ty - reach * 0.3f, reach * 0.62f,
-                            h * 0.03f + reach * 0.16f, seed + 60 + 3 * k + hand + 17 * tree});
+                            h * 0.03f + reach * 0.16f, seed + salt::FIR_BOUGH_OWN + 3 * k + hand + 17 * tree});
       }
     }
   }
@@ -398,7 +399,7 @@ void plantFramingTrees(const scene& s, const camera& cam, const layerHits& L, in
   int col = std::clamp(static_cast<int>(cam.vpx + l.side * a * cam.f), 0, W - 1);
   float rootY = L.top[SUB / 2][col];
   if (rootY >= cam.H - 1) return;
-  uint32_t seed = s.seed + (l.side > 0 ? 401 : 402);
+  uint32_t seed = s.seed + (l.side > 0 ? salt::FRAMING_TREE_RIGHT : salt::FRAMING_TREE_LEFT);
   bool upright = cam.H > cam.W;
   // each view's tree its own height
   float H = cam.VH * (upright ? 0.24f : 0.42f) * (0.8f + 0.35f * hash01(3, 3, seed)) * s.treeSize;
@@ -471,8 +472,8 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
     int iFirst = static_cast<int>(std::floor((s.eyeX - halfSpan) / spacing));
     int iLast = static_cast<int>(std::ceil((s.eyeX + halfSpan) / spacing));
     for (int i = iFirst; i <= iLast; i++) {
-      float tx = (i + hash01(i, j, s.seed + 71)) * spacing;
-      float tz = (j + hash01(i, j, s.seed + 72)) * spacing;
+      float tx = (i + hash01(i, j, s.seed + salt::TREE_AT_X)) * spacing;
+      float tz = (j + hash01(i, j, s.seed + salt::TREE_AT_Z)) * spacing;
       if (tz < zA || tz > zB) continue;
       float foot = tz / cam.f;
       bool wet = false;
@@ -484,17 +485,17 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
       float density, grove = 1;
       if (s.canyon) {
         // where boulders lie, junipers grow among them a little thicker
-        float patch = s.sculpted ? smooth01(-0.3f, 0.1f, fbm(tx / 300, tz / 300, 2, s.seed + 5))
-                                 : smooth01(0.0f, 0.3f, fbm(tx / 300, tz / 300, 2, s.seed + 5));
+        float patch = s.sculpted ? smooth01(-0.3f, 0.1f, fbm(tx / 300, tz / 300, 2, s.seed + salt::JUNIPER_PATCHES))
+                                 : smooth01(0.0f, 0.3f, fbm(tx / 300, tz / 300, 2, s.seed + salt::JUNIPER_PATCHES));
         // sage grows in bands across the plain, thick in them and scarce between
         if (s.scrub.sage) patch = 1.8f * smooth01(-0.05f, 0.25f, sageBands(s, tx, tz));
         // and none in a wash's sandy bed, where the floods run
         density = (s.sculpted ? 0.32f : 0.22f) * smooth01(14, 8, slope) * patch * (1 - washAt(s, tx, tz));
       } else {
-        float line = s.alpine.treeline + 120 * fbm(tx / 600, tz / 600, 3, s.seed + 4);
+        float line = s.alpine.treeline + 120 * fbm(tx / 600, tz / 600, 3, s.seed + salt::TREELINE);
         // (the firs stand a little steeper than the forest's mass is drawn, and open into the
         // same meadows)
-        float gaps = fbm(tx / 500, tz / 500, 3, s.seed + 6);
+        float gaps = fbm(tx / 500, tz / 500, 3, s.seed + salt::FOREST_GAPS);
         density = smooth01(line + 20, line - 60, th) * smooth01(s.alpine.forestSteep + 12, s.alpine.forestSteep + 4, slope) *
                   smooth01(-0.25f + s.alpine.forestGaps, 0.05f + s.alpine.forestGaps, gaps);
         // where the eye stands the forest opens into a meadow: a few firs at full size, the
@@ -518,19 +519,20 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
       // junipers at foreground scale stand few and apart, and to the sides of the motif
       // (sage lies low, and may stand before the motif too)
       if (s.canyon && px > 18) density *= s.scrub.sage ? 0.6f : 0.5f * smooth01(0.12f, 0.3f, std::fabs(sx - cam.vpx) / cam.W);
-      if (hash01(i, j, s.seed + 73) >= density) continue;
+      if (hash01(i, j, s.seed + salt::TREE_PICK) >= density) continue;
       // of several sizes: most middling, a few young and a few old and tall
-      float grown = hash01(i, j, s.seed + 74);
+      float grown = hash01(i, j, s.seed + salt::TREE_GROWN);
       float height = tall * (0.5f + 0.75f * grown + 0.45f * grown * grown * grown);
       if (!s.canyon) height *= mixf(s.alpine.nearFirs, 1, smooth01(300, 2000, tz));
       // each grove of its own age, its young firs along its edge
       if (s.alpine.firForms)
-        height *= mixf(YOUNGEST_GROVE, OLDEST_GROVE, smooth01(-0.35f, 0.35f, fbm(tx / GROVE_AGES, tz / GROVE_AGES, 2, s.seed + 93))) *
+        height *= mixf(YOUNGEST_GROVE, OLDEST_GROVE, smooth01(-0.35f, 0.35f, fbm(tx / GROVE_AGES, tz / GROVE_AGES, 2, s.seed + salt::GROVE_AGE))) *
                   mixf(GROVE_EDGE, 1, grove);
       float hpx = height * cam.f / tz;
       float half = hpx * (s.canyon ? 0.55f : 0.26f);
-      if (s.scrub.sage) hpx *= 0.4f, half = hpx * (1.1f + 0.6f * hash01(i, j, s.seed + 76));
-      treeShape shape = s.scrub.sage ? shapeSage(hpx, half, hashInts(i, j, s.seed + 75)) : shapeTree(s.canyon, hpx, half, hashInts(i, j, s.seed + 75), s.alpine.firForms);
+      if (s.scrub.sage) hpx *= 0.4f, half = hpx * (1.1f + 0.6f * hash01(i, j, s.seed + salt::SAGE_SPREAD));
+      treeShape shape = s.scrub.sage ? shapeSage(hpx, half, hashInts(i, j, s.seed + salt::TREE_SHAPE))
+                                     : shapeTree(s.canyon, hpx, half, hashInts(i, j, s.seed + salt::TREE_SHAPE), s.alpine.firForms);
       int xa = std::max(0, static_cast<int>(sx - half - 2)), xb = std::min(W - 1, static_cast<int>(sx + half + 2));
       int ya = std::max(y0, static_cast<int>(base - hpx - 2)), yb = std::min(y0 + rows - 1, static_cast<int>(base + 1));
       for (int y = ya; y <= yb; y++)

@@ -4,6 +4,7 @@
 
 #include "features/features.h"
 #include "noise.h"
+#include "salts.h"
 
 namespace {
 
@@ -39,16 +40,16 @@ float archDistance(const arch& a, float x, float y, float z) {
   const float lean = 0.1f * a.openW;      // the crown a little off the middle
   float w = u - lean;
   // the opening, its soffit uneven, stepped where slabs have fallen
-  float soffit = a.openH * (1 + 0.06f * gradientNoise(w / 16 + k, 5.3f, 96) + 0.03f * gradientNoise(w / 5 + k, 6.1f, 97) -
-                            0.06f * smooth01(-0.05f, 0.05f, gradientNoise(w / 30 + k, 8.2f, 98)));
-  float ou = w / a.openW + 0.05f * gradientNoise(h / 18 + k, 2.6f, 95), oh = h / soffit;
+  float soffit = a.openH * (1 + 0.06f * gradientNoise(w / 16 + k, 5.3f, salt::ARCH_SOFFIT) + 0.03f * gradientNoise(w / 5 + k, 6.1f, salt::ARCH_SOFFIT_FINE) -
+                            0.06f * smooth01(-0.05f, 0.05f, gradientNoise(w / 30 + k, 8.2f, salt::ARCH_SOFFIT_STEPS)));
+  float ou = w / a.openW + 0.05f * gradientNoise(h / 18 + k, 2.6f, salt::ARCH_OPENING), oh = h / soffit;
   float opening = (std::sqrt(ou * ou + oh * oh) - 1) * std::min(a.openW, a.openH);
   // the span and its legs: the left leg the heavier, both flaring out to their feet; a
   // squarish outline, so that the rock is thick at the shoulders and thin at the crown, which
   // is ragged
   float leg = (a.span * 0.5f - a.openW) * (w < 0 ? 1.0f : 0.6f);
-  float lintel = (a.height - a.openH) * (ARCH_CROWN + 0.35f * gradientNoise(w / 22 + k, 3.4f, 93) +
-                                         0.12f * gradientNoise(w / 9 + k, 3.9f, 92));
+  float lintel = (a.height - a.openH) * (ARCH_CROWN + 0.35f * gradientNoise(w / 22 + k, 3.4f, salt::ARCH_LINTEL) +
+                                         0.12f * gradientNoise(w / 9 + k, 3.9f, salt::ARCH_LINTEL_FINE));
   float ew = a.openW + leg, eh = a.openH + lintel;
   float foot = 1 - clamp01(h / (0.45f * eh));
   ew *= 1 + ARCH_BUTTRESS * foot * foot;
@@ -58,15 +59,15 @@ float archDistance(const arch& a, float x, float y, float z) {
   float plane = std::max({band, -opening, -h - 30});
   // the fin it was cut from, running on beyond the lighter leg
   float tailFrom = a.openW + 0.5f * leg, tailTo = a.span * 0.5f + 0.2f * a.height;
-  float tailTop = a.height * (0.5f + 0.08f * gradientNoise(u / 9 + k, 1.1f, 99) - 0.25f * smooth01(tailFrom, tailTo, u));
+  float tailTop = a.height * (0.5f + 0.08f * gradientNoise(u / 9 + k, 1.1f, salt::ARCH_TAIL) - 0.25f * smooth01(tailFrom, tailTo, u));
   float tail = std::max({tailFrom - u, u - tailTo, h - tailTop, -h - 30});
   plane = std::min(plane, tail);
   // its section: thinner aloft and at the crown, its faces in facets along the span
   float aloft = clamp01(h / a.height);
-  float t = a.thick * (0.85f + 0.2f * facets(w, ARCH_FACET, k, 94)) * (1 - 0.35f * aloft) *
+  float t = a.thick * (0.85f + 0.2f * facets(w, ARCH_FACET, k, salt::ARCH_THICKNESS)) * (1 - 0.35f * aloft) *
             (1 - 0.3f * smooth01(0.6f, 1.0f, aloft) * smooth01(a.openW, 0.4f * a.openW, std::fabs(w)));
   t = std::max(t, 0.3f * a.thick);
-  float side = std::fabs(v - 0.12f * a.thick * facets(w, ARCH_FACET, k + 0.5f, 91)) - 0.5f * t;
+  float side = std::fabs(v - 0.12f * a.thick * facets(w, ARCH_FACET, k + 0.5f, salt::ARCH_SIDES)) - 0.5f * t;
   // a chamfer along each edge, a plane of its own between the face and the span's top or soffit
   float chamfer = 0.7071f * (plane + side + ARCH_CHAMFER * t);
   return 0.85f * std::max({plane, side, chamfer});

@@ -5,6 +5,7 @@
 
 #include "features/features.h"
 #include "noise.h"
+#include "salts.h"
 
 namespace {
 
@@ -12,12 +13,12 @@ namespace {
 // where a swell's or a hump's field comes up through its edge, in one of the groups that rock
 // gathers in along it; 0 on the rest of the foot, out on the open plain or up on the rock.
 float rockFoot(const scene& s, float mx, float mz) {
-  float group = smooth01(0.05f, 0.3f, gradientNoise(mx / 38, mz / 30, s.seed + 98));
+  float group = smooth01(0.05f, 0.3f, gradientNoise(mx / 38, mz / 30, s.seed + salt::ROCK_GROUPS));
   if (group <= 0) return 0;
-  float swellField = fbm(mx / 90, mz / 70, 2, s.seed + 86) + 0.2f * smooth01(250, 80, mz);
+  float swellField = fbm(mx / 90, mz / 70, 2, s.seed + salt::CASTLE_SWELLS) + 0.2f * smooth01(250, 80, mz);
   float foot = smooth01(-0.15f, -0.06f, swellField) * smooth01(0.04f, 0.0f, swellField) * smooth01(35, 60, mz);
   if (s.humps.height > 0 && mz > 0.5f * s.humps.near) {
-    float humpField = fbm(mx / s.humps.breadth, mz / s.humps.breadth, 3, s.seed + 20);
+    float humpField = fbm(mx / s.humps.breadth, mz / s.humps.breadth, 3, s.seed + salt::HUMP_FIELD);
     foot = std::max(foot, smooth01(-0.1f, -0.04f, humpField) * smooth01(0.04f, 0.0f, humpField) * smooth01(0.5f * s.humps.near, s.humps.near, mz));
   }
   return group * foot;
@@ -61,12 +62,12 @@ float floorAt(const scene& s, float x, float z) {
   // sheer at a bank and none lines it as an even shoulder)
   const float clearest = 17;
   float wash = plainWashAt(s, x, z, clearest);
-  if (wash > 0) wash = plainWashAt(s, x, z, 3 + (clearest - 3) * smooth01(-0.3f, 0.4f, gradientNoise(x / 70, z / 50, s.seed + 97)));
+  if (wash > 0) wash = plainWashAt(s, x, z, 3 + (clearest - 3) * smooth01(-0.3f, 0.4f, gradientNoise(x / 70, z / 50, s.seed + salt::WASH_CLEARING)));
   float swellZ = smooth01(35, 70, z) * smooth01(450, 300, z);
   // more and higher near us, where the plain would otherwise lie open and dark
   float nearUs = smooth01(250, 80, z);
   float swell = swellZ <= 0 ? 0
-                            : (5 + 4 * nearUs) * smooth01(0.0f, 0.6f, fbm(x / 90, z / 70, 2, s.seed + 86) + 0.2f * nearUs) * swellZ * (1 - wash);
+                            : (5 + 4 * nearUs) * smooth01(0.0f, 0.6f, fbm(x / 90, z / 70, 2, s.seed + salt::CASTLE_SWELLS) + 0.2f * nearUs) * swellZ * (1 - wash);
   // each swell a low bed or two of slickrock: a lit riser under a level top, not a rounded
   // mound whose flank the low sun would print as a pale oval
   if (swell > 0) swell = slickrockBeds(s.seed, x, z, 3 * swell) / 3;
@@ -76,7 +77,7 @@ float floorAt(const scene& s, float x, float z) {
   float boulder = 0;
   // rock lies where it fell, at the foot of the swells and the humps, in groups, and the open
   // plain between stays open (far off they would print as stray dots)
-  float pick = hash01(i, j, s.seed + 88);
+  float pick = hash01(i, j, s.seed + salt::ROCK_PICK);
   const float most = 0.42f;
   if (pick < most && wash <= 0) {
     float mx = (fx + 0.5f) * cellM, mz = (fz + 0.5f) * cellM;
@@ -86,22 +87,22 @@ float floorAt(const scene& s, float x, float z) {
       // it would print as a dot
       // (or, where the scene asks, sizes as unlike as fallen rock's: in each group a few blocks
       // several times the size of the stones around them)
-      float grown = s.boulders.sizes ? 0.45f + 2.9f * std::pow(hash01(i, j, s.seed + 89), 3.0f) * (0.5f + 0.5f * foot) + 0.002f * z
-                                : 0.7f + 3.0f * std::pow(hash01(i, j, s.seed + 89), 4.0f) * foot + 0.003f * z;
+      float grown = s.boulders.sizes ? 0.45f + 2.9f * std::pow(hash01(i, j, s.seed + salt::ROCK_SIZE), 3.0f) * (0.5f + 0.5f * foot) + 0.002f * z
+                                : 0.7f + 3.0f * std::pow(hash01(i, j, s.seed + salt::ROCK_SIZE), 4.0f) * foot + 0.003f * z;
       float r = std::min(grown, 0.5f * cellM - 0.3f);
       float room = 0.5f * cellM - r - 0.1f;
-      float cx = mx + room * (2 * hash01(i, j, s.seed + 90) - 1);
-      float cz = mz + room * (2 * hash01(i, j, s.seed + 91) - 1);
+      float cx = mx + room * (2 * hash01(i, j, s.seed + salt::ROCK_AT_X) - 1);
+      float cz = mz + room * (2 * hash01(i, j, s.seed + salt::ROCK_AT_Z) - 1);
       // a rounded block, broader than high, each turned its own way and lumpy in outline, so that
       // the low sun lights a crescent of it and leaves the rest in shade: not a squared block
       // whose lit top and sheer sides would print as a little house
-      float turn = 1.57f * hash01(i, j, s.seed + 94), c = std::cos(turn), sn = std::sin(turn);
+      float turn = 1.57f * hash01(i, j, s.seed + salt::ROCK_TURN), c = std::cos(turn), sn = std::sin(turn);
       float dx = x - cx, dz = z - cz;
-      float ax = (c * dx + sn * dz) / r, az = (-sn * dx + c * dz) / (r * (0.6f + 0.4f * hash01(i, j, s.seed + 92)));
+      float ax = (c * dx + sn * dz) / r, az = (-sn * dx + c * dz) / (r * (0.6f + 0.4f * hash01(i, j, s.seed + salt::ROCK_SQUASH)));
       float q2 = ax * ax + az * az;
       if (q2 < 1.6f) {
-        q2 *= 1 + 0.25f * gradientNoise(1.3f * ax + 7 * hash01(i, j, s.seed + 95), 1.3f * az, s.seed + 96);
-        if (q2 < 1) boulder = r * (0.5f + 0.3f * hash01(i, j, s.seed + 93)) * std::pow(1 - q2, 0.45f);
+        q2 *= 1 + 0.25f * gradientNoise(1.3f * ax + 7 * hash01(i, j, s.seed + salt::ROCK_LUMPS_AT), 1.3f * az, s.seed + salt::ROCK_LUMPS);
+        if (q2 < 1) boulder = r * (0.5f + 0.3f * hash01(i, j, s.seed + salt::ROCK_HEIGHT)) * std::pow(1 - q2, 0.45f);
       }
     }
   }

@@ -11,6 +11,7 @@
 #include "cutter.h"
 #include "layers.h"
 #include "noise.h"
+#include "salts.h"
 
 // ---- The ground grid, the large forms (grid.cpp) ----
 
@@ -62,9 +63,9 @@ float terrace(float h, float column, uint32_t seed, const unit (&units)[UNITS], 
   int cycle = static_cast<int>(c);
   float shares[UNITS], total = 0;
   for (size_t i = 0; i < UNITS; i++) {
-    shares[i] = units[i].share * (cycle == 0 ? 1.0f : 0.7f + 0.6f * hash01(cycle, static_cast<int>(i), seed + 71));
+    shares[i] = units[i].share * (cycle == 0 ? 1.0f : 0.7f + 0.6f * hash01(cycle, static_cast<int>(i), seed + salt::BED_SHARES));
     // each unit thickens here and thins there, its own way, as the beds pinch and swell
-    if (swell != 0) shares[i] *= 1 + swell * (2 * hash01(cycle, static_cast<int>(i), seed + 72) - 1);
+    if (swell != 0) shares[i] *= 1 + swell * (2 * hash01(cycle, static_cast<int>(i), seed + salt::BED_SWELLS) - 1);
     total += shares[i];
   }
   float u = (h / column - c) * total, foot = 0;

@@ -4,15 +4,16 @@
 
 #include "features/features.h"
 #include "noise.h"
+#include "salts.h"
 
 namespace {
 
 // The draws a fin's row (by its index k) and blade (by bk) are made with, each the second
-// argument of hash01(..., seed + FIN_DRAWS), each for one purpose. Two pairs share a value so that
-// the prints stay as they are: a blade's flare is drawn with its pinnacle's draw (a pinnacle
-// stands on the widest foot of its row), and the rock beneath a joint runs as deep as the draw
-// that opens the joint's gap at the blade that starts there.
-constexpr uint32_t FIN_DRAWS = 81;
+// argument of hash01(..., seed + FIN_DRAWS) (its salt in salts.h), each for one purpose. Two
+// pairs share a value so that the prints stay as they are: a blade's flare is drawn with its
+// pinnacle's draw (a pinnacle stands on the widest foot of its row), and the rock beneath a
+// joint runs as deep as the draw that opens the joint's gap at the blade that starts there.
+using salt::FIN_DRAWS;
 enum finDraw : int {
   ROW_PLACE = 1, ROW_WIDTH = 2, ROW_BUILD = 3, RUN_LENGTH = 4, RUN_WHOLE = 5, BLADE_LENGTH = 6, BLADE_THICK = 7,
   ROW_HEIGHT = 8, BLADE_HEIGHT = 9, BLADE_CAP = 10, JOINT_GAP = 11, JOINT_GAP_SHARE = 12, PINNACLE = 13,
@@ -58,7 +59,7 @@ float archClearing(const scene& s, float x, float z) {
 // nose, breaking off in two or three steps, or standing sheer. Never the flat top of a slab.
 float bladeProfile(uint32_t seed, int bk, float t, float length) {
   float humpM = 12 + 18 * hash01(bk, 23, seed);  // m from one hump to the next
-  float top = 1 + FIN_HUMPS * gradientNoise(0.5f * t * length / humpM, bk * 0.37f, seed + 5);
+  float top = 1 + FIN_HUMPS * gradientNoise(0.5f * t * length / humpM, bk * 0.37f, seed + salt::PROFILE_HUMPS);
   if (hash01(bk, 24, seed) < FIN_NOTCHED) {
     float at = 1.2f * hash01(bk, 25, seed) - 0.6f, half = (3 + 5 * hash01(bk, 26, seed)) * 2 / length;
     float q = (t - at) / half;
@@ -95,7 +96,7 @@ float finRowAlong(float x, float z) { return -0.6f * x + 0.8f * z; }
 float finAt(const scene& s, float x, float z) {
   if (!s.fins || z < 280 || z > 5000) return 0;
   // which row, and whether (x, z) lies on its fin at all, first: most ground lies between fins
-  float wob = 180 * gradientNoise(x / 1500, z / 1500, s.seed + 15);
+  float wob = 180 * gradientNoise(x / 1500, z / 1500, s.seed + salt::FIN_WOBBLE);
   float across = 0.8f * x + 0.6f * z + wob, along = finRowAlong(x, z);
   const float period = 58;
   int k = static_cast<int>(std::floor(across / period));
@@ -107,13 +108,13 @@ float finAt(const scene& s, float x, float z) {
   float d = std::fabs(across - mid);
   if (d >= 1.35f * rowHalf + FLARE_MOST * FLARE_WIDTH) return 0;
   // broken into runs, some rows nearly whole, others a few stubs
-  float broken = gradientNoise(along / (70 + 90 * hash01(k, RUN_LENGTH, s.seed + FIN_DRAWS)), k * 1.9f, s.seed + 83) +
+  float broken = gradientNoise(along / (70 + 90 * hash01(k, RUN_LENGTH, s.seed + FIN_DRAWS)), k * 1.9f, s.seed + salt::FIN_RUNS) +
                  0.6f * hash01(k, RUN_WHOLE, s.seed + FIN_DRAWS) - 0.25f;
   if (broken <= 0) return 0;
-  float fieldAt = fbm(x / 1100, z / 1100, 2, s.seed + 16);
+  float fieldAt = fbm(x / 1100, z / 1100, 2, s.seed + salt::FIN_FIELD);
   // the groups: long in depth and narrow across the view, so that open ground and the far
   // country show between them
-  float group = 0.5f * gradientNoise(x / FIN_GROUP_ACROSS, z / FIN_GROUP_DEPTH, s.seed + 17) + FIN_GROUPS_SHARE;
+  float group = 0.5f * gradientNoise(x / FIN_GROUP_ACROSS, z / FIN_GROUP_DEPTH, s.seed + salt::FIN_GROUPS) + FIN_GROUPS_SHARE;
   float end = std::min({broken / 0.06f, (fieldAt + 0.08f) / 0.05f, group / 0.04f});
   if (end <= 0) return 0;
   float clear = archClearing(s, x, z);
@@ -121,14 +122,14 @@ float finAt(const scene& s, float x, float z) {
   if (end <= 0) return 0;
   // the blade: joints a row's own distance apart, give or take
   float bladeLen = 20 + 80 * hash01(k, BLADE_LENGTH, s.seed + FIN_DRAWS) * hash01(k, BLADE_LENGTH_SHARE, s.seed + FIN_DRAWS) + 2 * rowHalf;
-  float a = along + 0.2f * bladeLen * gradientNoise(along / bladeLen, k * 1.3f, s.seed + 87);
+  float a = along + 0.2f * bladeLen * gradientNoise(along / bladeLen, k * 1.3f, s.seed + salt::FIN_JOINT_WANDER);
   float fb = std::floor(a / bladeLen);
   int b = static_cast<int>(fb);
   float u = a - (fb + 0.5f) * bladeLen;  // from the blade's middle, m
   int bk = k * 977 + b;
   // each blade its own thickness and height, its sides bulging and pinching a little
   float half = rowHalf * (0.8f + 0.4f * hash01(bk, BLADE_THICK, s.seed + FIN_DRAWS)) *
-               (1 + 0.12f * gradientNoise(along / 14, k * 2.1f, s.seed + 82));
+               (1 + 0.12f * gradientNoise(along / 14, k * 2.1f, s.seed + salt::FIN_BULGES));
   // where the run breaks off, its blade narrows to a rounded end rather than stopping square
   half *= std::sqrt(clamp01(end));
   float tallRow = build < 0.3f ? 16 + 24 * hash01(k, ROW_HEIGHT, s.seed + FIN_DRAWS)
@@ -150,7 +151,7 @@ float finAt(const scene& s, float x, float z) {
   }
   float spine = std::max(0.0f, 0.5f * bladeLen - gap - half);
   float pu = std::max(0.0f, std::fabs(u) - spine);
-  tall *= bladeProfile(s.seed + 88, bk, clamp01(std::fabs(u) / (spine + half)) * (u < 0 ? -1 : 1), 2 * (spine + half));
+  tall *= bladeProfile(s.seed + salt::BLADE_PROFILE, bk, clamp01(std::fabs(u) / (spine + half)) * (u < 0 ? -1 : 1), 2 * (spine + half));
   // its top a loaf: a rounded cap about as high as the blade is thick (a pinnacle's taller, a
   // knob), on near sheer sides
   float cap = std::min(0.6f * tall, half * (pinnacle ? 2.5f : 1.0f + 0.7f * hash01(bk, BLADE_CAP, s.seed + FIN_DRAWS)));
@@ -195,13 +196,13 @@ float finStreaks(const scene& s, const camera& cam, float x, float z, float h) {
   int k0 = static_cast<int>(std::floor(along / apart));
   float line = 0;
   for (int k = k0 - 1; k <= k0 + 1; k++) {
-    if (hash01(k, 31, s.seed + 91) > 0.5f) continue;
-    float place = (k + 0.15f + 0.7f * hash01(k, 32, s.seed + 91)) * apart;
-    float reach = 0.25f + 0.55f * hash01(k, 33, s.seed + 91);  // down the face, from its top
-    float half = 0.45f + 0.6f * hash01(k, 34, s.seed + 91);    // half width in block pixels
+    if (hash01(k, 31, s.seed + salt::FIN_STREAK_DRAWS) > 0.5f) continue;
+    float place = (k + 0.15f + 0.7f * hash01(k, 32, s.seed + salt::FIN_STREAK_DRAWS)) * apart;
+    float reach = 0.25f + 0.55f * hash01(k, 33, s.seed + salt::FIN_STREAK_DRAWS);  // down the face, from its top
+    float half = 0.45f + 0.6f * hash01(k, 34, s.seed + salt::FIN_STREAK_DRAWS);    // half width in block pixels
     float off = std::fabs(along - place) * cam.f / z;
     float down = smooth01(0.02f, 0.08f, fromTop) * smooth01(reach, reach - 0.12f, fromTop);
-    float broken = smooth01(-0.35f, -0.1f, gradientNoise(h / 12, k * 1.7f, s.seed + 92));
+    float broken = smooth01(-0.35f, -0.1f, gradientNoise(h / 12, k * 1.7f, s.seed + salt::FIN_STREAK_BREAKS));
     line = std::max(line, (1 - smooth01(half, half + 0.8f, off)) * down * broken);
   }
   return line;

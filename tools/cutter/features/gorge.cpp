@@ -6,6 +6,7 @@
 
 #include "features/features.h"
 #include "noise.h"
+#include "salts.h"
 
 // The goosenecks' river: where its course lies at distance z, m.
 float gorgeBend(float z) { return 650 * std::sin(z / 1300) + 220 * std::sin(z / 470); }
@@ -34,11 +35,11 @@ struct gorgeCorner {
 
 gorgeCorner cornerOf(int k, int side, uint32_t seed) {
   gorgeCorner c;
-  c.z = (k + 0.7f * hash01(k, side, seed + 61)) * CORNERS_APART;
+  c.z = (k + 0.7f * hash01(k, side, seed + salt::CORNER_PLACE)) * CORNERS_APART;
   // a buttress's face runs between two corners standing out, a recess's back between two
   // biting in: the corners come in runs
-  c.recess = hash01(k / 2 + side * 7919, 3, seed + 62) < 0.45f;
-  float size = hash01(k, side + 4, seed + 63);
+  c.recess = hash01(k / 2 + side * 7919, 3, seed + salt::CORNER_RECESS) < 0.45f;
+  float size = hash01(k, side + 4, seed + salt::CORNER_SIZE);
   c.out = c.recess ? -BUTTRESS_JUT * (0.25f + 0.5f * size) : BUTTRESS_JUT * (0.45f + 0.55f * size);
   return c;
 }
@@ -89,16 +90,16 @@ float talusCone(float z, float out, int side, int wallIndex, float tallest, uint
     gorgeCorner c = cornerOf(j, side, seed);
     int which = side * 5 + wallIndex;
     // under most recesses, and under a few of the buttresses' flanks
-    float pick = hash01(j, which, seed + 64);
+    float pick = hash01(j, which, seed + salt::CONE_PICK);
     if (pick > (c.recess ? 0.7f : 0.15f)) continue;
-    float at = c.z + CONE_SHIFT * CORNERS_APART * (hash01(j, which, seed + 71) - 0.5f);
+    float at = c.z + CONE_SHIFT * CORNERS_APART * (hash01(j, which, seed + salt::CONE_OFFSET) - 0.5f);
     // none where the wall stands sheer: a whole cone is there or not, never cut off
-    if (gradientNoise(at / SHEER_SPAN, which * 2.3f, seed + 72) > SHEER_SHARE) continue;
+    if (gradientNoise(at / SHEER_SPAN, which * 2.3f, seed + salt::SHEER_STRETCHES) > SHEER_SHARE) continue;
     // sizes unlike: most small, a few tall
-    float size = hash01(j, which, seed + 73);
+    float size = hash01(j, which, seed + salt::CONE_SIZE);
     float apex = tallest * (CONE_SMALLEST + (1 - CONE_SMALLEST) * size * size);
     // how far along the wall's foot it spreads, m: an apron far further than a cone
-    float spread = hash01(j, which, seed + 65);
+    float spread = hash01(j, which, seed + salt::CONE_SPREAD);
     float reach = spread < APRON_SHARE ? APRON_REACH * (0.7f + 0.3f * spread / APRON_SHARE)
                                        : CORNERS_APART * (0.25f + 0.45f * spread);
     float along = (z - at) * (apex / TALUS_GRADE) / reach;
@@ -139,7 +140,7 @@ float gorgeBeds(const scene& s, float x, float z, float raw, bool cones) {
     foot += u.share;
     if (u.how == weathers::ledges && raw >= from && raw < to) {
       // the ledges end here and there, the slope running on where they have broken away
-      float broken = smooth01(-0.05f, 0.2f, gradientNoise(z / 340, sideOf() * 3.7f + from / 50, s.seed + 66));
+      float broken = smooth01(-0.05f, 0.2f, gradientNoise(z / 340, sideOf() * 3.7f + from / 50, s.seed + salt::LEDGE_BREAKS));
       return mixf(h, raw, broken);
     }
     if (u.how != weathers::wall) continue;
@@ -147,7 +148,7 @@ float gorgeBeds(const scene& s, float x, float z, float raw, bool cones) {
       // nor does a wall's bench run the whole length: along most of it the face stands sheer,
       // nearly to the foot of the slope above, the bench narrowed to a lip; here and there it
       // opens out broad
-      float narrow = smooth01(BENCH_OPENS, BENCH_OPENS + 0.25f, -gradientNoise(z / 420, sideOf() * 5.3f + from / 40, s.seed + 70));
+      float narrow = smooth01(BENCH_OPENS, BENCH_OPENS + 0.25f, -gradientNoise(z / 420, sideOf() * 5.3f + from / 40, s.seed + salt::BENCH_NARROWS));
       if (narrow > 0) {
         float steep = mixf(raw, from + (to - from) * weather(weathers::cliff, (raw - from) / (to - from), 0), 0.92f);
         h = mixf(h, steep, narrow);
@@ -242,7 +243,7 @@ void riverLight(const scene& s, float x, float z, float foot, const lights& sun,
   // on the near reach, seen from above and close, the walls stand mirrored along both banks in
   // broad bands whose edge wanders as the walls' rims do
   float near = smooth01(NEAR_REACH_END, NEAR_REACH_FULL, z);
-  float mirrored = NEAR_MIRROR * near * (0.65f + 0.35f * gradientNoise(z / 160, 4.3f + side, s.seed + 74));
+  float mirrored = NEAR_MIRROR * near * (0.65f + 0.35f * gradientNoise(z / 160, 4.3f + side, s.seed + salt::RIVER_MIRRORED));
   float reflectTo = 14 + 40 * smooth01(0, 110, jut) + mirrored;
   float reflect = below(fromShore, reflectTo, foot) * (1 - bar);
   // the sky's light down the middle of the stream: long slicks that end in points, few and
@@ -253,10 +254,10 @@ void riverLight(const scene& s, float x, float z, float foot, const lights& sun,
   // (on the near reach they lie toward the inside of the bend, over the water the eye sees
   // under the wall at its feet, not off past the edge of the print)
   float toInside = NEAR_SLICK_SHIFT * near * (course.curve > 0 ? 1 : -1);
-  float middle = across - toInside + 15 * gradientNoise(z / 240, 6.1f, s.seed + 68);
+  float middle = across - toInside + 15 * gradientNoise(z / 240, 6.1f, s.seed + salt::RIVER_MIDDLE);
   // (on the near reach they break up more often, into a few long lenses one after another)
-  float lenses = NEAR_LENSES * near * gradientNoise(z / NEAR_LENS_LENGTH, 7.3f, s.seed + 75);
-  float slick = open - std::fabs(middle) / stream + 0.3f * gradientNoise(z / 330, 2.9f, s.seed + 67) + lenses;
+  float lenses = NEAR_LENSES * near * gradientNoise(z / NEAR_LENS_LENGTH, 7.3f, s.seed + salt::RIVER_LENSES);
+  float slick = open - std::fabs(middle) / stream + 0.3f * gradientNoise(z / 330, 2.9f, s.seed + salt::RIVER_SLICKS) + lenses;
   float sky = (1 - below(slick, 0.4f, foot / stream + 0.01f)) * (1 - below(fromShore, reflectTo + 6, foot)) * (1 - bar);
   // where the water ink prints thin, the block under it shows: its pale flat tone in the sky's
   // light and the sand, its shade in the walls' dark

@@ -4,6 +4,7 @@
 
 #include "features/features.h"
 #include "noise.h"
+#include "salts.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ float faceFront(const scene& s, float x) {
   float u = (x - s.face.x) / s.face.half, t;
   int i = faceSegment(u, t);
   float back = mixf(FACE_PLAN[i].back, FACE_PLAN[i + 1].back, t);
-  return s.face.z + s.face.half * back + 12 * fbm(x / 700, 3.1f, 2, s.seed + 41);
+  return s.face.z + s.face.half * back + 12 * fbm(x / 700, 3.1f, 2, s.seed + salt::FACE_FRONT);
 }
 
 float faceCrest(const scene& s, float x) {
@@ -51,7 +52,7 @@ float faceCrest(const scene& s, float x) {
   auto at = [](int k) { return FACE_PLAN[std::clamp(k, 0, FACE_POINTS - 1)].crest; };
   float crest = catmullRom(at(i - 1), at(i), at(i + 1), at(i + 2), t);
   float sides = smooth01(1.25f, 1.05f, std::fabs(u));
-  return s.face.top * crest * sides * (1 + 0.025f * ridged(x / 260, 2.3f, 3, s.seed + 43));
+  return s.face.top * crest * sides * (1 + 0.025f * ridged(x / 260, 2.3f, 3, s.seed + salt::FACE_CREST));
 }
 
 // How far the granite monolith stands above the ground at (x, z): its front sheer, in the
@@ -92,17 +93,17 @@ float graniteJoints(const scene& s, const camera& cam, float x, float z, float h
   float u, up;
   if (!onFace(s, x, z, h, u, up)) return 0;
   const float spacing = 260;
-  float wx = x + 30 * fbm(h / 260, x / 900, 2, s.seed + 46);
+  float wx = x + 30 * fbm(h / 260, x / 900, 2, s.seed + salt::FACE_JOINT_WARP);
   int k0 = static_cast<int>(std::floor(wx / spacing));
   float line = 0;
   for (int k = k0 - 1; k <= k0 + 1; k++) {
-    if (hash01(k, 11, s.seed + 47) > 0.6f) continue;
-    float place = (k + 0.15f + 0.7f * hash01(k, 12, s.seed + 48)) * spacing;
-    float from = 0.05f + 0.45f * hash01(k, 13, s.seed + 49), to = from + 0.3f + 0.5f * hash01(k, 14, s.seed + 50);
-    float half = 0.45f + 0.7f * hash01(k, 15, s.seed + 51);  // half width in block pixels
+    if (hash01(k, 11, s.seed + salt::FACE_JOINT_PICK) > 0.6f) continue;
+    float place = (k + 0.15f + 0.7f * hash01(k, 12, s.seed + salt::FACE_JOINT_PLACE)) * spacing;
+    float from = 0.05f + 0.45f * hash01(k, 13, s.seed + salt::FACE_JOINT_FROM), to = from + 0.3f + 0.5f * hash01(k, 14, s.seed + salt::FACE_JOINT_TO);
+    float half = 0.45f + 0.7f * hash01(k, 15, s.seed + salt::FACE_JOINT_WIDTH);  // half width in block pixels
     float off = std::fabs(wx - place) * cam.f / z;
     float along = smooth01(from, from + 0.06f, up) * smooth01(to, to - 0.1f, up);
-    float broken = smooth01(-0.35f, -0.1f, gradientNoise(h / 90, k * 2.3f, s.seed + 52));
+    float broken = smooth01(-0.35f, -0.1f, gradientNoise(h / 90, k * 2.3f, s.seed + salt::FACE_JOINT_BREAKS));
     line = std::max(line, (1 - smooth01(half, half + 0.8f, off)) * along * broken);
   }
   return line;
@@ -124,7 +125,7 @@ float faceStreaks(const scene& s, float x, float z, float h) {
     float along = smooth01(k.to, k.to + 0.12f, up) * smooth01(0.99f, 0.93f, up);
     if (along <= 0) continue;
     float half = 0.5f * k.width * (0.35f + 0.65f * smooth01(k.to, 0.95f, up));
-    float off = std::fabs(x - s.face.x - k.u * s.face.half + 10 * fbm(h / 120, k.u * 7, 2, s.seed + 53));
+    float off = std::fabs(x - s.face.x - k.u * s.face.half + 10 * fbm(h / 120, k.u * 7, 2, s.seed + salt::FACE_STREAK_WANDER));
     stain = std::max(stain, smooth01(half + 6, half - 6, off) * along);
   }
   return HALF_TONE * smooth01(0.4f, 0.6f, stain);
@@ -136,7 +137,7 @@ float shoulderSnow(const scene& s, float x, float z, float formH, float slope) {
   if (s.face.top <= 0) return 0;
   float u = (x - s.face.x) / s.face.half, before = faceFront(s, x) - z;
   if (std::fabs(u) > 1.2f || before < 0 || before > 3200) return 0;
-  float line = s.eyeH + 690 + 90 * fbm(x / 700, z / 700, 2, s.seed + 55) + 250 * smooth01(0.7f, 1.2f, std::fabs(u));
+  float line = s.eyeH + 690 + 90 * fbm(x / 700, z / 700, 2, s.seed + salt::FACE_SNOW) + 250 * smooth01(0.7f, 1.2f, std::fabs(u));
   return smooth01(line - 15, line + 15, formH) * smooth01(36, 30, slope);
 }
 

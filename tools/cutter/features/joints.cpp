@@ -4,6 +4,7 @@
 
 #include "features/features.h"
 #include "noise.h"
+#include "salts.h"
 
 // Near the eye the slickrock lies broken along its joints: long blocks between joints that run
 // at a slant across the view, each a slab of its own, stepped up or down from its neighbours and
@@ -17,7 +18,7 @@ jointedRock jointsAt(const scene& s, float x, float z) {
   // its near end (it prints there with a clean edge all the same: see washAt)
   float sand = smooth01(0.25f, 0.45f, plainWashAt(s, x, z, 6));
   if (sand >= 1) return out;
-  const uint32_t seed = s.seed + 120;
+  const uint32_t seed = s.seed + salt::JOINTS;
   // where the light the view prints under stands over the ground: the moon the noon light's
   // way across it, the setting sun the dusk's (see sunLights)
   const float moonX = s.onlyLight == 2 ? -0.85f : -0.28f, moonZ = s.onlyLight == 2 ? -0.32f : -0.38f;
@@ -36,7 +37,7 @@ jointedRock jointsAt(const scene& s, float x, float z) {
   auto standing = [&](int i, int j) {
     if (!s.joints.outcrops) return true;
     float pu = cellPointU(i, j, seed) * alongM, pv = cellPointV(i, j, seed) * acrossM;
-    return fbm((0.6f * pu + 0.8f * pv) / 70, (0.8f * pu - 0.6f * pv) / 50, 2, seed + 9) > 0;
+    return fbm((0.6f * pu + 0.8f * pv) / 70, (0.8f * pu - 0.6f * pv) / 50, 2, seed + salt::JOINT_OUTCROPS) > 0;
   };
   if (!standing(c.i1, c.j1)) return out;
   float ownTop = step(own) + tilt, nextTop = standing(c.i2, c.j2) ? step(next) : -0.4f;
@@ -44,7 +45,7 @@ jointedRock jointsAt(const scene& s, float x, float z) {
   float fade = smooth01(s.joints.reach, 0.75f * s.joints.reach, z) * smooth01(20, 45, z) * (1 - sand);
   float h = mixf(0.5f * (ownTop + nextTop), ownTop, smooth01(0, 1.0f, edge));
   int lo = std::min(own, next), hi = std::max(own, next);
-  if (hash01(lo, hi, seed + 4) < 0.75f) {
+  if (hash01(lo, hi, seed + salt::JOINT_CRACKS) < 0.75f) {
     out.crack = edge;
     h -= 1.0f * smooth01(0.9f, 0.25f, edge);
   }

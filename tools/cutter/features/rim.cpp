@@ -5,11 +5,12 @@
 
 #include "features/features.h"
 #include "noise.h"
+#include "salts.h"
 
 
 // How far out the point of the rim we stand on falls away into the canyon at x.
 constexpr float RIM_NEAR = 140;
-float nearRimAt(uint32_t seed, float x) { return RIM_NEAR + 0.12f * std::fabs(x) + 40 * fbm(x / 110, 0.5f, 3, seed + 2); }
+float nearRimAt(uint32_t seed, float x) { return RIM_NEAR + 0.12f * std::fabs(x) + 40 * fbm(x / 110, 0.5f, 3, seed + salt::NEAR_RIM); }
 
 // The temples standing in the canyon: their least and greatest height, as fractions of the
 // rim's, and where on the field that places them their foot and their summit lie
@@ -18,7 +19,7 @@ constexpr float TEMPLE_FOOT = -0.15f, TEMPLE_SUMMIT = 0.4f;
 constexpr float TEMPLES_APART = 850;  // m, about how far apart the temples stand
 
 rimHeights rimGround(uint32_t seed, float x, float z) {
-  float n1 = fbm(x / 900, z / 900, 3, seed + 1);
+  float n1 = fbm(x / 900, z / 900, 3, seed + salt::CANYON_SWELLS);
   // we stand on a point of the rim, its edge a stone's throw ahead, broken into points and
   // bays; the canyon opens below, its far rim level with us
   const float top = 640;
@@ -26,33 +27,33 @@ rimHeights rimGround(uint32_t seed, float x, float z) {
   float nearRim = nearRimAt(seed, x);
   // the far wall's rim is no even line: side canyons bite deep into the plateau, and the
   // spurs between them stand out into the canyon as buttresses
-  float notch = smooth01(0.5f, 0.85f, ridged(x / 1300 + 0.4f * fbm(x / 2500, 3, 2, seed + 24), 7.7f, 3, seed + 25));
-  float spur = smooth01(0.05f, 0.35f, fbm(x / 700, 9.1f, 2, seed + 26)) * (1 - notch);
-  float farRim = 5200 + 900 * fbm(x / 3000, 5, 3, seed + 3) + 1700 * notch - 900 * spur;
+  float notch = smooth01(0.5f, 0.85f, ridged(x / 1300 + 0.4f * fbm(x / 2500, 3, 2, seed + salt::RIM_NOTCH_WARP), 7.7f, 3, seed + salt::RIM_NOTCHES));
+  float spur = smooth01(0.05f, 0.35f, fbm(x / 700, 9.1f, 2, seed + salt::RIM_SPURS)) * (1 - notch);
+  float farRim = 5200 + 900 * fbm(x / 3000, 5, 3, seed + salt::FAR_RIM) + 1700 * notch - 900 * spur;
   float inside = std::min(z - nearRim, farRim - z);
   // the walls come down to a broad platform, and the inner gorge winds through it
   // spurs run out from both walls between the side canyons, stepping down bed by bed
-  float ridge = smooth01(0.55f, 0.92f, ridged(x / 700 + 0.25f * fbm(x / 900, z / 900, 2, seed + 30), 3.3f, 2, seed + 31));
+  float ridge = smooth01(0.55f, 0.92f, ridged(x / 700 + 0.25f * fbm(x / 900, z / 900, 2, seed + salt::RIDGE_WARP), 3.3f, 2, seed + salt::RIDGES));
   float wall = std::pow(smooth01(0, 1100 + 1900 * ridge, inside + 60 * n1 * smooth01(0, 300, inside)), 0.5f);
-  float platform = 175 + 25 * fbm(x / 400, z / 400, 2, seed + 4);
+  float platform = 175 + 25 * fbm(x / 400, z / 400, 2, seed + salt::PLATFORM);
   // the rim's cap breaks off sheer at its edge, on both sides of the canyon
   const float cap = 45;
   float h = top - cap * smooth01(-3, 3, inside) - (top - cap - platform) * wall;
-  float gorgeZ = 0.5f * (nearRim + farRim) + 500 * std::sin(x / 1100 + 0.7f) + 200 * fbm(x / 600, 2.2f, 2, seed + 28);
+  float gorgeZ = 0.5f * (nearRim + farRim) + 500 * std::sin(x / 1100 + 0.7f) + 200 * fbm(x / 600, 2.2f, 2, seed + salt::INNER_GORGE);
   float gorge = smooth01(320, 90, std::fabs(z - gorgeZ) + 60 * n1);
   h -= (platform - 30) * std::sqrt(gorge) * smooth01(300, 700, inside);
   // temples and buttes standing inside the canyon, each of its own height
   rimHeights r;
   r.top = top * (TEMPLE_LOWEST + (TEMPLE_HIGHEST - TEMPLE_LOWEST) * smooth01(0.2f, 0.55f, n1));
   // (their outlines broken into spurs and bays, so that none stands as a drum)
-  float lobes = 0.16f * fbm(x / 170, z / 170, 2, seed + 11);
+  float lobes = 0.16f * fbm(x / 170, z / 170, 2, seed + salt::BUTTE_LOBES);
   // (their smooth form rising over a broad foot to a narrow summit, so that each steps up
   // in its strata to a small top rather than standing as a drum with a broad level one)
-  r.temple = r.top * smooth01(TEMPLE_FOOT, TEMPLE_SUMMIT, fbm(x / TEMPLES_APART, z / TEMPLES_APART, 3, seed + 5) + lobes) * smooth01(450, 1000, inside);
+  r.temple = r.top * smooth01(TEMPLE_FOOT, TEMPLE_SUMMIT, fbm(x / TEMPLES_APART, z / TEMPLES_APART, 3, seed + salt::BUTTES) + lobes) * smooth01(450, 1000, inside);
   // side canyons cut into the far plateau; mesas on it far off
-  float side = smooth01(0.72f, 0.86f, ridged(x / 2600, z / 2600, 3, seed + 6, 1.2f)) * smooth01(-200, 200, -inside);
+  float side = smooth01(0.72f, 0.86f, ridged(x / 2600, z / 2600, 3, seed + salt::SIDE_CANYONS, 1.2f)) * smooth01(-200, 200, -inside);
   h -= 260 * side * smooth01(5000, 6000, z);
-  float mesa = smooth01(0.22f, 0.3f, fbm(x / 3500, z / 3500, 3, seed + 7)) * smooth01(9000, 12000, z);
+  float mesa = smooth01(0.22f, 0.3f, fbm(x / 3500, z / 3500, 3, seed + salt::FAR_MESAS)) * smooth01(9000, 12000, z);
   // (the slickrock ledges on the rim we stand on are too fine for the grid: see rimLedgesAt)
   r.beneath = h + 330 * mesa;
   return r;
@@ -67,8 +68,8 @@ namespace {
 // lies within RIM_EDGE_REACH of its mean line, 78 + 0.1 |x|.
 constexpr float RIM_EDGE_REACH = 128;
 float rimEdge(const scene& s, float x) {
-  return 78 + 0.1f * std::fabs(x) + 40 * fbm(x / 70, 0.5f, 3, s.seed + 32) + 18 * fbm(x / 20, 1.5f, 2, s.seed + 33) +
-         6 * fbm(x / 6, 2.5f, 2, s.seed + 34);
+  return 78 + 0.1f * std::fabs(x) + 40 * fbm(x / 70, 0.5f, 3, s.seed + salt::RIM_EDGE) + 18 * fbm(x / 20, 1.5f, 2, s.seed + salt::RIM_EDGE_POINTS) +
+         6 * fbm(x / 6, 2.5f, 2, s.seed + salt::RIM_EDGE_NICKS);
 }
 
 }  // namespace
@@ -93,12 +94,12 @@ namespace {
 // or so, which the light catches as a riser.
 float capSteps(uint32_t seed, float x, float z) {
   const float blockX = 14, blockZ = 10;  // m
-  const uint32_t cells = seed + 19;
+  const uint32_t cells = seed + salt::CAP_BLOCKS;
   cellPair c = nearestCells(x / blockX, z / blockZ, cells);
   // each block takes the height the cap's slabs have at its middle
   auto steps = [&](int i, int j) {
     float cx = cellPointU(i, j, cells) * blockX, cz = cellPointV(i, j, cells) * blockZ;
-    float slab = fbm(cx / 30, cz / 22, 3, seed + 19);
+    float slab = fbm(cx / 30, cz / 22, 3, seed + salt::CAP_SLABS);
     return smooth01(-0.05f, 0.0f, slab) + smooth01(0.3f, 0.35f, slab);
   };
   float own = steps(c.i1, c.j1), next = steps(c.i2, c.j2);
@@ -122,7 +123,7 @@ float rimLedgesAt(const scene& s, float x, float z) {
     if (rimTop >= 1) return s.rim.ledges * onRim;
   }
   // below the rim the benches of the walls break in broader ledges of their own
-  float slab = fbm(x / 110, z / 55, 2, s.seed + 18);
+  float slab = fbm(x / 110, z / 55, 2, s.seed + salt::BENCH_SLABS);
   float bench = (smooth01(-0.1f, -0.05f, slab) + smooth01(0.35f, 0.4f, slab)) * smooth01(BENCH_LEDGES_FAR, 800, z);
   return s.rim.ledges * std::max(onRim, 1.5f * bench * (1 - rimTop));
 }
@@ -160,7 +161,7 @@ float butteProfile(float m, float top) {
 float planesAt(const field& g, const scene& s, float x, float z) {
   float smooth = sampleField(g, x, z);
   if (z > s.rim.planesEnd) return smooth;
-  float planes = faceted(x - g.x0, z - g.z0, 2 * g.cell, s.seed + 76, [&](int i, int j) { return fieldCell(g, 2 * i, 2 * j); });
+  float planes = faceted(x - g.x0, z - g.z0, 2 * g.cell, s.seed + salt::RIM_PLANES, [&](int i, int j) { return fieldCell(g, 2 * i, 2 * j); });
   return mixf(planes, smooth, smooth01(0.77f * s.rim.planesEnd, s.rim.planesEnd, z));
 }
 
@@ -169,7 +170,7 @@ float planesAt(const field& g, const scene& s, float x, float z) {
 // The ground below the rim cut in its beds at (x, z), from the height `raw` of its smooth form:
 // the walls' beds pinch and swell along the canyon, and each butte keeps its own profile.
 float rimBeds(const scene& s, float x, float z, float /*raw: the walls and buttes are cut from their own fields*/) {
-  float swell = 0.35f * gradientNoise(x / 2200, z / 1500, s.seed + 73);
+  float swell = 0.35f * gradientNoise(x / 2200, z / 1500, s.seed + salt::RIM_BEDS_SWELL);
   float walls = greatColumn(planesAt(s.rim.beneath, s, x, z), s.column, s.seed, swell);
   float tb = planesAt(s.rim.butte, s, x, z);
   if (tb <= 0) return walls;

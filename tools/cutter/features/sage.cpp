@@ -5,10 +5,11 @@
 
 #include "features/features.h"
 #include "noise.h"
+#include "salts.h"
 
 // Where the castle plain's sage grows thick: a field laid in long bands across the line of
 // sight, deeper far off, above about 0.08 in a band.
-float sageBands(const scene& s, float x, float z) { return fbm(x / 320, z / (90 + 0.05f * z), 2, s.seed + 5); }
+float sageBands(const scene& s, float x, float z) { return fbm(x / 320, z / (90 + 0.05f * z), 2, s.seed + salt::SAGE_BANDS); }
 
 float scrubCover(const scene& s, float x, float z, float slopeDeg) {
   if (s.scrub.cover <= 0 || slopeDeg > 12) return 0;
@@ -19,8 +20,8 @@ float scrubCover(const scene& s, float x, float z, float slopeDeg) {
   // eye, where one would fill the print; none in a wash
   float size = 60 + 0.07f * z;
   // (sage lies in long bands across the plain, where its clumps stand thick)
-  float patch = s.scrub.sage ? smooth01(0.08f, 0.1f, sageBands(s, x, z) + 0.08f * fbm(x / size, 2 * z / size, 2, s.seed + 81))
-                       : smooth01(0.03f, 0.05f, fbm(x / size, 2 * z / size, 3, s.seed + 81));
+  float patch = s.scrub.sage ? smooth01(0.08f, 0.1f, sageBands(s, x, z) + 0.08f * fbm(x / size, 2 * z / size, 2, s.seed + salt::SAGE_PATCHES))
+                       : smooth01(0.03f, 0.05f, fbm(x / size, 2 * z / size, 3, s.seed + salt::SAGE_PATCHES));
   if (patch <= 0) return 0;
   // (sage prints in one flat tone, its bands' edges cut clean where the layer is cut, not
   // thinning away over the plain's rises in a wash of tint)

@@ -5,6 +5,7 @@
 
 #include "features/features.h"
 #include "noise.h"
+#include "salts.h"
 
 namespace {
 
@@ -33,10 +34,10 @@ float slickrockHump(const scene& s, float x, float z) {
   float h = 0;
   if (s.humps.vary > 0) {
     // each hump its own height, its top a dome rather than a level table
-    float tall = 1 + s.humps.vary * fbm(x / (2.5f * b), z / (2.5f * b), 2, s.seed + 43);
-    h = s.humps.height * tall * std::sqrt(smooth01(0.0f, 0.6f, fbm(x / b, z / b, 3, s.seed + 20))) * smooth01(s.humps.far, 300, z) * nearEye;
+    float tall = 1 + s.humps.vary * fbm(x / (2.5f * b), z / (2.5f * b), 2, s.seed + salt::HUMP_HEIGHTS);
+    h = s.humps.height * tall * std::sqrt(smooth01(0.0f, 0.6f, fbm(x / b, z / b, 3, s.seed + salt::HUMP_FIELD))) * smooth01(s.humps.far, 300, z) * nearEye;
   } else {
-    h = s.humps.height * smooth01(0.0f, 0.35f, fbm(x / b, z / b, 3, s.seed + 20)) * smooth01(s.humps.far, 300, z) * nearEye;
+    h = s.humps.height * smooth01(0.0f, 0.35f, fbm(x / b, z / b, 3, s.seed + salt::HUMP_FIELD)) * smooth01(s.humps.far, 300, z) * nearEye;
   }
   for (const plainWash& w : s.wash.plains) {
     if (h <= 0) break;
@@ -57,32 +58,32 @@ float slickrockHump(const scene& s, float x, float z) {
 // over it as one rounded slope.
 float slickrockBeds(uint32_t seed, float x, float z, float raw, float breaks) {
   // (the warp dies away at the hump's foot, which meets the valley floor)
-  float u = raw + 4 * fbm(x / 160, z / 160, 2, seed + 37) * smooth01(0, 8, raw);
+  float u = raw + 4 * fbm(x / 160, z / 160, 2, seed + salt::SLICK_WARP) * smooth01(0, 8, raw);
   // the beds dip and swell, each contact its own way, so that a thin bed pinches out here and
   // there between its neighbours: two fields of swell, mixed at each contact in its own measure
-  float swellA = gradientNoise(x / 70, z / 70, seed + 39), swellB = gradientNoise(x / 45, z / 45, seed + 40);
+  float swellA = gradientNoise(x / 70, z / 70, seed + salt::SLICK_SWELL_A), swellB = gradientNoise(x / 45, z / 45, seed + salt::SLICK_SWELL_B);
   float bottom = 0, top = 0, level = 0;
   int i = 0;
   for (; i < SLICK_COUNT; i++) {
     level += SLICK_BEDS[i];
-    float contact = 2.5f * ((2 * hash01(i, 8, seed + 38) - 1) * swellA + (2 * hash01(i, 9, seed + 38) - 1) * swellB);
+    float contact = 2.5f * ((2 * hash01(i, 8, seed + salt::SLICK_BED_DRAWS) - 1) * swellA + (2 * hash01(i, 9, seed + salt::SLICK_BED_DRAWS) - 1) * swellB);
     top = std::max(bottom + 0.3f, level + contact);
     if (u < top || i == SLICK_COUNT - 1) break;
     bottom = top;
   }
   float t = clamp01((u - bottom) / (top - bottom));
   // where in the bed its face stands
-  float riser = 0.2f + 0.45f * hash01(i, 7, seed + 38);
+  float riser = 0.2f + 0.45f * hash01(i, 7, seed + salt::SLICK_BED_DRAWS);
   float rise, hold = 0.85f;
   if (SLICK_BEDS[i] < SLICK_THIN) {
     rise = smooth01(riser, riser + 0.2f, t);
     // a thin ledge breaks off along its length: there the rock runs on as one slope
-    hold *= smooth01(-0.3f, 0.1f, gradientNoise(x / 55 + 1.7f * i, z / 55, seed + 41));
+    hold *= smooth01(-0.3f, 0.1f, gradientNoise(x / 55 + 1.7f * i, z / 55, seed + salt::SLICK_LEDGE_BREAKS));
   } else {
     // a sheer foot, its brow rounded over
     float f = clamp01((t - riser) / 0.32f);
     rise = 1 - std::pow(1 - f, 2.2f);
-    if (breaks > 0) hold *= 1 - breaks * smooth01(-0.2f, 0.25f, gradientNoise(x / 90 + 2.3f * i, z / 90, seed + 44));
+    if (breaks > 0) hold *= 1 - breaks * smooth01(-0.2f, 0.25f, gradientNoise(x / 90 + 2.3f * i, z / 90, seed + salt::SLICK_FACE_BREAKS));
   }
   return std::max(0.0f, mixf(u, bottom + (top - bottom) * rise, hold));
 }
@@ -96,17 +97,17 @@ float archFloorAt(const scene& s, float x, float z) {
   if (z < 30 || z > 1100) return 0;
   // more of it near us, where the floor would otherwise lie open and dark
   // (near us wholly: a hollow in it would print as a crater ringed by its beds' faces)
-  float swell = smooth01(0.08f, 0.5f, fbm(x / 140, z / 110, 2, s.seed + 86) + 0.9f * smooth01(400, 220, z));
+  float swell = smooth01(0.08f, 0.5f, fbm(x / 140, z / 110, 2, s.seed + salt::FLOOR_SWELLS) + 0.9f * smooth01(400, 220, z));
   if (swell <= 0) return 0;
   // in long ledges, each a level tread on its own height with a steep riser rounding over at its
   // lip up or down to the next, that run on across the view and die out rather than closing in
   // rings (a tilted tread would print as a ramp of shade, and a sheer riser as a comb of teeth)
-  float across = (z + 0.3f * x + 15 * gradientNoise(x / 220, z / 220, s.seed + 87)) / FLOOR_LEDGE;
+  float across = (z + 0.3f * x + 15 * gradientNoise(x / 220, z / 220, s.seed + salt::FLOOR_LEDGES)) / FLOOR_LEDGE;
   float fk = std::floor(across);
   int band = static_cast<int>(fk);
   auto tread = [&](int k) {
-    return 1 - FLOOR_LEDGE_STEP * hash01(k, 1, s.seed + 88) *
-                   smooth01(-0.2f, 0.2f, gradientNoise(x / 160, k * 1.7f, s.seed + 88));
+    return 1 - FLOOR_LEDGE_STEP * hash01(k, 1, s.seed + salt::FLOOR_TREADS) *
+                   smooth01(-0.2f, 0.2f, gradientNoise(x / 160, k * 1.7f, s.seed + salt::FLOOR_TREADS));
   };
   float ledges = mixf(tread(band), tread(band + 1), smooth01(1 - FLOOR_RISER / FLOOR_LEDGE, 1, across - fk));
   float raw = ARCH_SWELL * swell * ledges * smooth01(20, 45, z) * smooth01(1100, 700, z) * (1 - gullyAt(s, x, z));
@@ -119,12 +120,12 @@ float archFloorAt(const scene& s, float x, float z) {
   // as a groove whose far wall turns from the light (farther off they are too fine to hold a
   // tone, and the cutter leaves them out)
   const float blockX = 19, blockZ = 14;  // m
-  cellPair c = nearestCells(x / blockX, z / blockZ, s.seed + 94);
+  cellPair c = nearestCells(x / blockX, z / blockZ, s.seed + salt::FLOOR_JOINTS);
   float edge = c.edge * std::sqrt(blockX * blockZ);  // m, roughly
   if (edge > 0.45f) return rock;
   int lo = std::min(c.i1 * 131 + c.j1, c.i2 * 131 + c.j2), hi = std::max(c.i1 * 131 + c.j1, c.i2 * 131 + c.j2);
-  if (hash01(lo, hi, s.seed + 96) > 0.6f) return rock;
-  float crack = smooth01(0.45f, 0.2f, edge) * smooth01(-0.4f, -0.1f, gradientNoise(x / 45, z / 45, s.seed + 95)) *
+  if (hash01(lo, hi, s.seed + salt::FLOOR_CRACK_PICK) > 0.6f) return rock;
+  float crack = smooth01(0.45f, 0.2f, edge) * smooth01(-0.4f, -0.1f, gradientNoise(x / 45, z / 45, s.seed + salt::FLOOR_CRACK_BREAKS)) *
                 smooth01(CRACKS_END, 0.5f * CRACKS_END, z) * smooth01(0.5f, 1.5f, rock);
   return rock - 0.6f * crack;
 }

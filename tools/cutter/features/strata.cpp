@@ -5,6 +5,7 @@
 
 #include "features/features.h"
 #include "noise.h"
+#include "salts.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ float weather(weathers how, float t, uint32_t k) {
     case weathers::slope: return t;
     case weathers::ledges: {
       // three to five small steps, each its own height
-      int n = 3 + static_cast<int>(hash01(static_cast<int>(k), 11, 0x1ED6E5u) * 2.99f);
+      int n = 3 + static_cast<int>(hash01(static_cast<int>(k), 11, salt::LEDGE_STEPS) * 2.99f);
       float u = t * n;
       float i = std::min(std::floor(u), static_cast<float>(n - 1));
       float step = u - i;
@@ -77,15 +78,15 @@ float strataLines(const scene& s, const camera& cam, float x, float z, float h) 
   const float px = sub * cam.f / z;  // block rows from one bed to the next
   float apart = smooth01(14.0f, 22.0f, px);
   if (apart <= 0) return 0;
-  float u = (h + 0.16f * s.bed * fbm(x / 700, z / 700, 2, s.seed + 23)) / sub;
+  float u = (h + 0.16f * s.bed * fbm(x / 700, z / 700, 2, s.seed + salt::BEDDING_WARP)) / sub;
   int k0 = static_cast<int>(std::floor(u));
   float line = 0;
   for (int k = k0 - 1; k <= k0 + 1; k++) {
-    if (hash01(k, 5, s.seed + 25) > 0.62f) continue;
-    float place = k + 0.2f + 0.6f * hash01(k, 3, s.seed + 24);
-    float half = 0.35f + 0.75f * hash01(k, 7, s.seed + 26);  // half width in block pixels
+    if (hash01(k, 5, s.seed + salt::BEDDING_PICK) > 0.62f) continue;
+    float place = k + 0.2f + 0.6f * hash01(k, 3, s.seed + salt::BEDDING_PLACE);
+    float half = 0.35f + 0.75f * hash01(k, 7, s.seed + salt::BEDDING_WIDTH);  // half width in block pixels
     float off = std::fabs(u - place) * px;
-    float broken = smooth01(-0.3f, -0.1f, gradientNoise((x + z) / 80, k * 1.7f, s.seed + 27));
+    float broken = smooth01(-0.3f, -0.1f, gradientNoise((x + z) / 80, k * 1.7f, s.seed + salt::BEDDING_BREAKS));
     line = std::max(line, (1 - smooth01(half, half + 0.8f, off)) * broken);
   }
   return line * apart;

@@ -6,6 +6,7 @@
 
 #include "features/features.h"
 #include "noise.h"
+#include "salts.h"
 
 // The course's own bends, without the wander of its banks; where asked, how fast its x changes
 // over the logarithm of the distance, and how fast that changes.
@@ -80,7 +81,7 @@ namespace {
 washPlace workOutCourse(const scene& s, const plainWash& w, float z) {
   washPlace p{};
   float slope, curve;
-  p.x = washBend(w, z, &slope, &curve) + 0.5f * WASH_WANDER * fbm(z / 90, 1.3f, 2, s.seed + 35);
+  p.x = washBend(w, z, &slope, &curve) + 0.5f * WASH_WANDER * fbm(z / 90, 1.3f, 2, s.seed + salt::WASH_COURSE);
   p.run = slope / z;
   // how sharply the course bends: how far it swings off its line over about a sixth of the
   // distance either way, against the distance
@@ -88,10 +89,11 @@ washPlace workOutCourse(const scene& s, const plainWash& w, float z) {
   // the width changes a few times between bends, and its banks wander apart and together
   float q = 3 * std::log(z);
   float usual = washUsual(w, z);
-  float base = usual * std::exp(0.55f * gradientNoise(q, 4.4f, s.seed + 36) + 0.25f * gradientNoise(2.7f * q, 2.2f, s.seed + 36));
+  float base = usual * std::exp(0.55f * gradientNoise(q, 4.4f, s.seed + salt::WASH_WIDTH) +
+                                0.25f * gradientNoise(2.7f * q, 2.2f, s.seed + salt::WASH_WIDTH));
   float inside = smooth01(0.006f, 0.03f, std::fabs(p.turn));
-  p.left = base * (0.8f + 0.35f * gradientNoise(2.1f * q, 6.7f, s.seed + 42) + (p.turn < 0 ? 0.9f * inside : 0));
-  p.right = base * (0.8f + 0.35f * gradientNoise(2.1f * q, 9.1f, s.seed + 42) + (p.turn > 0 ? 0.9f * inside : 0));
+  p.left = base * (0.8f + 0.35f * gradientNoise(2.1f * q, 6.7f, s.seed + salt::WASH_BANKS) + (p.turn < 0 ? 0.9f * inside : 0));
+  p.right = base * (0.8f + 0.35f * gradientNoise(2.1f * q, 9.1f, s.seed + salt::WASH_BANKS) + (p.turn > 0 ? 0.9f * inside : 0));
   p.left = std::min(p.left, WASH_SPREAD * usual);
   p.right = std::min(p.right, WASH_SPREAD * usual);
   p.half = std::max(p.left, p.right);
@@ -99,11 +101,11 @@ washPlace workOutCourse(const scene& s, const plainWash& w, float z) {
   float wide = (p.left + p.right) / (2 * usual);
   float bar = smooth01(1.05f, 1.5f, wide);
   if (s.wash.barsFrom > 0) bar *= smooth01(0.75f * s.wash.barsFrom, s.wash.barsFrom, z);
-  if (bar > 0) bar *= smooth01(0.05f, 0.35f, gradientNoise(1.8f * q, 3.3f, s.seed + 43));
+  if (bar > 0) bar *= smooth01(0.05f, 0.35f, gradientNoise(1.8f * q, 3.3f, s.seed + salt::WASH_BARS));
   p.barX = p.x + 0.5f * (p.right - p.left);
   if (bar <= 0) return p;
   p.barHalf = 0.3f * (p.left + p.right) * 0.5f * bar;
-  p.barX += 0.12f * (p.left + p.right) * gradientNoise(2.5f * q, 5.5f, s.seed + 43);
+  p.barX += 0.12f * (p.left + p.right) * gradientNoise(2.5f * q, 5.5f, s.seed + salt::WASH_BARS);
   return p;
 }
 
@@ -167,8 +169,8 @@ float washBed(const scene& s, float x, float z, float raw) {
   const float reach = 50 + (course + 16) + 10;
   bool nearMain = std::fabs(x - (valley + wander)) <= reach, nearSide = std::fabs(x - side) <= reach;
   if (!nearMain && !nearSide) return 0;
-  float wobble = 25 * fbm(x / 80, z / 80, 2, s.seed + 35);
-  float half = course + 8 * fbm(z / 260, 4.4f, 2, s.seed + 36);
+  float wobble = 25 * fbm(x / 80, z / 80, 2, s.seed + salt::WASH_COURSE);
+  float half = course + 8 * fbm(z / 260, 4.4f, 2, s.seed + salt::WASH_WIDTH);
   float bend = valley + wobble;
   bend += wander;
   float across = smooth01(half, half - 2, std::fabs(x - bend));
@@ -190,8 +192,8 @@ float gullyAt(const scene& s, float x, float z) {
   float off = std::min(std::fabs(x - main), std::fabs(x - side));
   if (off > 20) return 0;
   float bend = std::fabs(x - main) < std::fabs(x - side) ? main : side;
-  bend += 6 * fbm(x / 40, z / 40, 2, s.seed + 35);
-  float half = 3.5f + 0.008f * z + 1.5f * gradientNoise(z / 90, 4.4f, s.seed + 36);
+  bend += 6 * fbm(x / 40, z / 40, 2, s.seed + salt::WASH_COURSE);
+  float half = 3.5f + 0.008f * z + 1.5f * gradientNoise(z / 90, 4.4f, s.seed + salt::WASH_WIDTH);
   return smooth01(half, half - 1.5f, std::fabs(x - bend)) * smooth01(30, 60, z) * smooth01(720, 580, z);
 }
 
@@ -229,9 +231,9 @@ void plainWashInks(const scene& s, const camera& cam, float x, float z, float h,
   float bed = std::max(at.fromLeft + at.fromRight, 0.1f);
   auto lens = [&](float px, float pz, float across) {
     float bars = s.wash.bars + 0.35f * nearInner - 0.05f;
-    if (s.wash.nearDim <= 0) return fbm(px / 24, pz / (50 + 0.04f * pz), 2, s.seed + 37) + bars;
-    float along = fbm(across / 9, pz / (45 + 0.05f * pz), 2, s.seed + 37) + bars;
-    float riffle = gradientNoise(pz / (7 + 0.04f * pz), 1.6f * across / bed, s.seed + 38) - 0.1f;
+    if (s.wash.nearDim <= 0) return fbm(px / 24, pz / (50 + 0.04f * pz), 2, s.seed + salt::WASH_SAND_BARS) + bars;
+    float along = fbm(across / 9, pz / (45 + 0.05f * pz), 2, s.seed + salt::WASH_SAND_BARS) + bars;
+    float riffle = gradientNoise(pz / (7 + 0.04f * pz), 1.6f * across / bed, s.seed + salt::WASH_RIFFLES) - 0.1f;
     return mixf(along, riffle, nearUs);
   };
   float here = lens(x, z, at.fromLeft);
@@ -246,7 +248,8 @@ void plainWashInks(const scene& s, const camera& cam, float x, float z, float h,
   float sunward = (L[0] - at.run * L[2]) / (std::sqrt(1 + at.run * at.run) * std::hypot(L[0], L[2]));  // the left bank's wall
   float q = 3 * std::log(z);
   // a wall about as high as the bed lies deep, drawn no finer than a knife cuts
-  float width = std::clamp(0.5f * s.wash.depth / foot, 1.1f, 3.0f) * (0.8f + 0.4f * clamp01(0.5f + gradientNoise(2 * q, 1.9f, s.seed + 45)));
+  float width = std::clamp(0.5f * s.wash.depth / foot, 1.1f, 3.0f) *
+                (0.8f + 0.4f * clamp01(0.5f + gradientNoise(2 * q, 1.9f, s.seed + salt::WASH_WALL_WIDTH)));
   float line = 0;
   for (int side = 0; side < 2; side++) {
     float sign = side == 0 ? 1.0f : -1.0f;
@@ -254,7 +257,7 @@ void plainWashInks(const scene& s, const camera& cam, float x, float z, float h,
     if (shaded <= 0) continue;
     // the outside of a bend is cut; elsewhere the bank stands cut in stretches
     bool outside = (side == 0) == (at.turn > 0);
-    float cut = clamp01(smooth01(-0.15f, 0.15f, gradientNoise(2.4f * q, 7.7f + 3 * side, s.seed + 44)) + (outside ? bends : 0));
+    float cut = clamp01(smooth01(-0.15f, 0.15f, gradientNoise(2.4f * q, 7.7f + 3 * side, s.seed + salt::WASH_BANK_CUTS)) + (outside ? bends : 0));
     float from = side == 0 ? at.fromLeft : at.fromRight;
     float off = std::fabs((from - 0.75f) / foot - 0.3f * width);
     line = std::max(line, shaded * cut * clamp01(0.5f * width + 0.5f - off));

@@ -5,13 +5,14 @@
 #include "features/features.h"
 #include "motifs/motifs.h"
 #include "noise.h"
+#include "salts.h"
 
 namespace {
 
 // slickrock, domes behind; the fins, too thin for the grid, are cut where it is sampled
 float height(uint32_t seed, float x, float z) {
-  float slick = 40 + 6 * fbm(x / 120, z / 120, 2, seed + 17);
-  float dome = smooth01(0.25f, 0.35f, fbm(x / 2500, z / 2500, 3, seed + 18)) * smooth01(3000, 6000, z);
+  float slick = 40 + 6 * fbm(x / 120, z / 120, 2, seed + salt::ARCHES_SLICKROCK);
+  float dome = smooth01(0.25f, 0.35f, fbm(x / 2500, z / 2500, 3, seed + salt::ARCHES_DOMES)) * smooth01(3000, 6000, z);
   return std::max(slick, 300 * dome);
 }
 

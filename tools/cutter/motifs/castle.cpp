@@ -6,6 +6,7 @@
 #include "features/features.h"
 #include "motifs/motifs.h"
 #include "noise.h"
+#include "salts.h"
 
 namespace {
 
@@ -14,24 +15,24 @@ constexpr float APRON_REACH = 650;    // m: the most the apron runs out from the
 constexpr float APRON_CONCAVE = 1.7f; // how much steeper the apron stands under the walls than at its toe
 
 float height(uint32_t seed, float x, float z) {
-  float n1 = fbm(x / 900, z / 900, 3, seed + 1);
+  float n1 = fbm(x / 900, z / 900, 3, seed + salt::CANYON_SWELLS);
   // a level desert; one great butte with towers, mesas far off
   float dx = x - 150, dz = (z - 2700) * 1.5f;
   float d = std::sqrt(dx * dx + dz * dz) + 220 * n1;
   float butte = smooth01(1100, 1000, d);
-  float towers = smooth01(0.55f, 0.7f, ridged(x / 220, z / 160, 3, seed + 12)) * smooth01(1000, 850, d);
-  float plain = 22 + 10 * fbm(x / 400, z / 400, 2, seed + 13);
+  float towers = smooth01(0.55f, 0.7f, ridged(x / 220, z / 160, 3, seed + salt::CASTLE_TOWERS)) * smooth01(1000, 850, d);
+  float plain = 22 + 10 * fbm(x / 400, z / 400, 2, seed + salt::CASTLE_PLAIN);
   // the butte stands on an apron of its own rubble: talus cones under its gullies and aprons
   // between them, their toes running out onto the plain at uneven reaches
-  float cones = 0.5f + 0.5f * ridged(x / 160, z / 110, 2, seed + 15);
+  float cones = 0.5f + 0.5f * ridged(x / 160, z / 110, 2, seed + salt::CASTLE_APRON);
   float toe = APRON_REACH * (0.55f + 0.45f * cones);
   float apron = APRON_HIGH * std::pow(smooth01(1000 + toe, 1000, d), APRON_CONCAVE) * (0.7f + 0.3f * cones);
   // (slickrock swells out on the plain in humps, too finely bedded for the grid: see rock);
   // near us low slabs of it, their edges catching the light
-  float slab = fbm(x / 70, z / 45, 3, seed + 22);
+  float slab = fbm(x / 70, z / 45, 3, seed + salt::CASTLE_SLABS);
   plain += (4 * smooth01(-0.02f, 0.02f, slab) + 4 * smooth01(0.22f, 0.26f, slab)) * smooth01(900, 300, z);
-  float far = smooth01(0.2f, 0.28f, fbm(x / 3000, z / 3000, 3, seed + 14)) * smooth01(7000, 10000, z);
-  float lake = smooth01(0.05f, 0.2f, fbm(x / 2500, z / 2500, 3, seed + 23)) * smooth01(8000, 11000, z);
+  float far = smooth01(0.2f, 0.28f, fbm(x / 3000, z / 3000, 3, seed + salt::CASTLE_FAR)) * smooth01(7000, 10000, z);
+  float lake = smooth01(0.05f, 0.2f, fbm(x / 2500, z / 2500, 3, seed + salt::CASTLE_LAKE)) * smooth01(8000, 11000, z);
   return std::max({plain - 30 * lake, plain + apron, 300 * butte + 160 * towers, 420 * far});
 }
 

@@ -6,6 +6,7 @@
 #include "features/features.h"
 #include "motifs/motifs.h"
 #include "noise.h"
+#include "salts.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ scene rangeScene(uint32_t seed, const range& r) {
   fillField(s.ground, -16000, 0, 32000, [&](float x, float z) {
     float base = 1500 * std::pow(ridged(x / 7000 + 3, z / 7000 + 1, 7, seed), 1.2f);
     base += 500 * smooth01(0, 14000, z);
-    for (const massif& m : r.massifs) base += peakShape(x, z, m.x, m.z, m.h, m.r, seed + 7);
+    for (const massif& m : r.massifs) base += peakShape(x, z, m.x, m.z, m.h, m.r, seed + salt::MASSIF_PEAKS);
     if (r.shape) base = r.shape(seed, x, z, base);
     float nearLow = smooth01(r.lowFrom, r.lowTo, z + 0.3f * std::fabs(x));
     base *= 0.12f + 0.88f * nearLow;

@@ -4,6 +4,7 @@
 
 #include "motifs/motifs.h"
 #include "noise.h"
+#include "salts.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ float cirque(uint32_t seed, float x, float z, float base) {
   float dx = x - 200, dz = z - 9300;
   float ring = std::sqrt(dx * dx + dz * dz);
   float wall = std::exp(-std::pow((ring - 3200) / 1100, 2.0f)) * smooth01(-2500, 500, dz);
-  base += 1100 * wall * (0.7f + 0.5f * ridged(x / 1500, z / 1500, 4, seed + 3));
+  base += 1100 * wall * (0.7f + 0.5f * ridged(x / 1500, z / 1500, 4, seed + salt::CIRQUE_WALL));
   base -= 350 * std::exp(-std::pow(ring / 2200, 2.0f));  // the basin's floor
   return base;
 }

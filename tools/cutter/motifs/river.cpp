@@ -6,6 +6,7 @@
 #include "features/features.h"
 #include "motifs/motifs.h"
 #include "noise.h"
+#include "salts.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ float farButtes(uint32_t seed, float x, float z) {
     float dx = x - b.x, dz = z - b.z;
     float d = std::sqrt(dx * dx + dz * dz) / b.reach;
     if (d > 1.6f) continue;
-    float lobes = 0.22f * fbm(x / 260, z / 260, 2, seed + 69);
+    float lobes = 0.22f * fbm(x / 260, z / 260, 2, seed + salt::FAR_BUTTE_LOBES);
     h = std::max(h, b.height * smooth01(1.0f, 0.7f, d + lobes));
   }
   return h;
@@ -33,7 +34,7 @@ constexpr float RAVINE_BITE = 110;   // m: the most a ravine bites back into the
 constexpr float RAVINE_APART = 260;  // m along the gorge, about how far apart the ravines lie
 
 float height(uint32_t seed, float x, float z) {
-  float n1 = fbm(x / 900, z / 900, 3, seed + 1);
+  float n1 = fbm(x / 900, z / 900, 3, seed + salt::CANYON_SWELLS);
   const float top = 430;
   float bend = gorgeBend(z);
   float d = std::fabs(x - bend);
@@ -46,11 +47,11 @@ float height(uint32_t seed, float x, float z) {
   float jut = buttressAt(z, x > bend ? 1 : 0, seed) * smooth01(60, 220, d) * smooth01(500, 1300, z);
   // ravines bite back into the walls between their spurs, down across the beds, so that each
   // cliff band breaks at them into buttresses rather than running on as one smooth ribbon
-  float ravine = RAVINE_BITE * std::pow(ridged(z / RAVINE_APART + (x > bend ? 17.0f : 0.0f), d / 900, 2, seed + 16), 3.0f) *
+  float ravine = RAVINE_BITE * std::pow(ridged(z / RAVINE_APART + (x > bend ? 17.0f : 0.0f), d / 900, 2, seed + salt::GORGE_RAVINES), 3.0f) *
                  smooth01(80, 200, d);
   float wall = smooth01((520 + 0.02f * z) * (1 + 0.35f * inside), 70, d - jut + 30 * n1 - ravine);
   float h = top - (top - 4) * wall;
-  float mesa = smooth01(0.2f, 0.28f, fbm(x / 3000, z / 3000, 3, seed + 11)) * smooth01(7000, 10000, z);
+  float mesa = smooth01(0.2f, 0.28f, fbm(x / 3000, z / 3000, 3, seed + salt::RIVER_FAR_MESAS)) * smooth01(7000, 10000, z);
   float butte = farButtes(seed, x, z);
   return std::max(h + 260 * mesa, butte > 0 ? top + butte : 0);
 }

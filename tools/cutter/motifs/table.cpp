@@ -5,6 +5,7 @@
 
 #include "features/features.h"
 #include "motifs/motifs.h"
+#include "salts.h"
 
 const motifDef& motifOf(motif kind) {
   static const motifDef* const table[] = {&highMotif,  &hazardMotif, &rimMotif,    &valleyMotif,
@@ -18,7 +19,7 @@ const motifDef& motifOf(motif kind) {
 
 scene makeScene(motif kind) {
   // each view's own seed, by its place among the motifs
-  uint32_t seed = 0x0D17A5u + 977u * static_cast<uint32_t>(kind);
+  uint32_t seed = salt::VIEW_SEED_FIRST + salt::VIEW_SEED_APART * static_cast<uint32_t>(kind);
   scene s = motifOf(kind).build(seed);
   // the ledges stand above the ground a column's march may stop at
   scene both = s;
