@@ -101,4 +101,4 @@ scene build(uint32_t seed) {
 
 }  // namespace
 
-extern const motifDef castleMotif{motif::castle, build, {29, 45}};
+extern const motifDef castleMotif{motif::castle, build, {24, 21}};

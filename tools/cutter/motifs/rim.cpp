@@ -44,4 +44,4 @@ scene build(uint32_t seed) {
 
 }  // namespace
 
-extern const motifDef rimMotif{motif::rim, build, {57, 90}};
+extern const motifDef rimMotif{motif::rim, build, {49, 52}};

@@ -88,4 +88,4 @@ scene build(uint32_t seed) {
 
 }  // namespace
 
-extern const motifDef riverMotif{motif::river, build, {61, 38}};
+extern const motifDef riverMotif{motif::river, build, {33, 31}};
