@@ -14,7 +14,7 @@ namespace {
 
 constexpr float SHADOW_REACH = 9000;   // metres of ground, toward the sun, that may cast a shadow
 constexpr float CAST_FAR = 40;         // metres past which a cast shadow's field is not refined
-constexpr float FACE_RISE = 2.5f;      // how many times steeper than its large form a gorge wall's face stands
+constexpr float FACE_RISE = 4.0f;      // how many times steeper than its large form a gorge wall's face stands
 // The tones a plane is cut in, by how squarely it faces the sun: lit, a half tone where the
 // light turns, and shade.
 constexpr float HALF_BELOW = 0.34f;    // facing the sun less than this: the half tone
