@@ -61,8 +61,8 @@ scene build(uint32_t seed) {
   // the print
   s.humps.height = 24;
   s.humps.breadth = 200;
-  s.humps.near = 260;
-  s.humps.far = 520;
+  s.humps.near = 450;
+  s.humps.far = 900;
   // each domed and of its own height, its massive beds' faces breaking into rounded slope,
   // so that none stands as a box of level beds
   s.humps.vary = 0.35f;
