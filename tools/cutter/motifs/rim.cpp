@@ -26,7 +26,7 @@ scene build(uint32_t seed) {
   s.steppedFrom = 1500;
   s.tree = framingForm::pinyon;
   // blackbrush on the broad platform below the walls, grey-green against their red
-  s.scrub.cover = 0.3f;
+  s.scrub.cover = 0.15f;
   s.scrub.below = 240;
   settleCanyon(s);
   standEye(s, 30);
