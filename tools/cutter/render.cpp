@@ -309,13 +309,18 @@ cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool u
   lights sun = sunLights();
   std::vector<band> nearFirst;
   std::vector<float> nearerTop;
+  // the near ledges stand whole in the nearest layer: a farther one starts a little short of its
+  // cut, and would meet their backs again and print them as a sliver of rock along their edge
+  // when the nearest layer slides; it marches the ground behind them instead
+  scene behindLedges = s;
+  behindLedges.ledges.clear();
   // nearest first, so that each band knows where nearer layers always cover it
   for (int index = 0; index < groundLayers; index++) {
     // ranges: nearest layer [zNear, cuts[0]], then [cuts[i-1], cuts[i]], farthest [cuts.back(), zFar]
     float lo = index == 0 ? s.zNear : cuts[index - 1];
     float hi = index == groundLayers - 1 ? zFar : cuts[index];
     float start = index == 0 ? s.zNear : std::max(s.zNear, lo * NEAR_MARGIN);
-    layerHits L = marchLayer(s, cam, start, hi, index == groundLayers - 1);
+    layerHits L = marchLayer(index == 0 ? s : behindLedges, cam, start, hi, index == groundLayers - 1);
     int code = codes[codes.size() - 1 - index];
     band b = cutGroundLayer(s, cam, L, lo, hi, out.tone, code, bandEnd(cam, nearerTop), sun);
     // the layer moves as its outline does: the median distance of its top, or of a near
