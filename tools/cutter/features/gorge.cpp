@@ -110,12 +110,11 @@ float talusCone(float z, float out, int side, int wallIndex, float tallest, uint
 }
 
 // The goosenecks' column, from the river up: a deep inner gorge under the hard bed of its own
-// rim, a long slope, one massive sheer wall, a slope, a lesser wall, a slope and the rim's cap.
+// rim, a long slope, one massive sheer wall, a slope, and a lesser wall up to the rim.
 // Few units, of very unequal thickness, hard cliffs over soft slopes, so that the walls read as
 // cliff bands and not as contour lines.
-constexpr unit GOOSENECK_COLUMN[] = {{0.12f, weathers::gorge}, {0.08f, weathers::cliff}, {0.15f, weathers::slope},
-                                     {0.22f, weathers::wall},  {0.13f, weathers::slope}, {0.09f, weathers::wall},
-                                     {0.11f, weathers::slope}, {0.1f, weathers::cliff}};
+constexpr unit GOOSENECK_COLUMN[] = {{0.12f, weathers::gorge}, {0.07f, weathers::cliff}, {0.15f, weathers::slope},
+                                     {0.3f, weathers::wall},   {0.14f, weathers::slope}, {0.22f, weathers::wall}};
 
 }  // namespace
 

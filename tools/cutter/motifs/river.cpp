@@ -30,8 +30,10 @@ float farButtes(uint32_t seed, float x, float z) {
   return h;
 }
 
-constexpr float RAVINE_BITE = 110;   // m: the most a ravine bites back into the wall
-constexpr float RAVINE_APART = 260;  // m along the gorge, about how far apart the ravines lie
+constexpr float RAVINE_BITE = 260;   // m: the most a ravine bites back into the wall
+constexpr float RAVINE_APART = 340;  // m along the gorge, about how far apart the ravines lie
+// how narrow a ravine's bite is beside the spurs it parts (a power of its ridge field)
+constexpr float RAVINE_SHARPNESS = 1.5f;
 
 float height(uint32_t seed, float x, float z) {
   float n1 = fbm(x / 900, z / 900, 3, seed + salt::CANYON_SWELLS);
@@ -47,7 +49,7 @@ float height(uint32_t seed, float x, float z) {
   float jut = buttressAt(z, x > bend ? 1 : 0, seed) * smooth01(60, 220, d) * smooth01(500, 1300, z);
   // ravines bite back into the walls between their spurs, down across the beds, so that each
   // cliff band breaks at them into buttresses rather than running on as one smooth ribbon
-  float ravine = RAVINE_BITE * std::pow(ridged(z / RAVINE_APART + (x > bend ? 17.0f : 0.0f), d / 900, 2, seed + salt::GORGE_RAVINES), 3.0f) *
+  float ravine = RAVINE_BITE * std::pow(ridged(z / RAVINE_APART + (x > bend ? 17.0f : 0.0f), d / 900, 2, seed + salt::GORGE_RAVINES), RAVINE_SHARPNESS) *
                  smooth01(80, 200, d);
   float wall = smooth01((520 + 0.02f * z) * (1 + 0.35f * inside), 70, d - jut + 30 * n1 - ravine);
   float h = top - (top - 4) * wall;
