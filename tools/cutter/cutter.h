@@ -221,6 +221,9 @@ struct scene {
   std::vector<ledge> ledges, upLedges;
   // the near ledges print as bare rock all over, their slabs never as patches of meadow
   bool bareLedges = false;
+  // how much of the pale block the near ledges' level tops print in, where they face the sky
+  // (0: none), so that the sandstone's top plane stands lit over its dark face
+  float ledgeTopPale = 0;
   // the tree on the near ledge is a dead juniper's snag, bare limbs against the sky, not a living
   // one; and how tall it stands against the usual
   bool snag = false;

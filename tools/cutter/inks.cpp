@@ -19,6 +19,8 @@ constexpr float FACE_RISE = 4.0f;      // how many times steeper than its large 
 // light turns, and shade.
 constexpr float HALF_BELOW = 0.34f;    // facing the sun less than this: the half tone
 constexpr float SHADE_BELOW = 0.12f;   // less than this: in shade
+// of a near ledge's facet normal's upward part: from here its top starts to print pale, full there
+constexpr float LEDGE_TOP_FROM = 0.8f, LEDGE_TOP_FULL = 0.92f;
 
 // How far into the shadow of other ground a point lies under the sun in direction L, in metres
 // that the ground toward the sun stands above the ray (less the slack its fine relief is
@@ -176,6 +178,8 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     ch.strata = strataLines(s, cam, x, z, h) * (s.river.bedLight ? ch.cliff : std::max(ch.cliff, ch.talus * 0.7f)) *
                 smooth01(14, 24, slope);
     ch.crack = finStreaks(s, cam, x, z, h) * ch.cliff;
+    // a near ledge's level top faces the sky: a pale plane over its face, each facet as it tilts
+    if (rockNormal && s.ledgeTopPale > 0) ch.snowWater = s.ledgeTopPale * smooth01(LEDGE_TOP_FROM, LEDGE_TOP_FULL, ny);
     // a dry wash's sand prints in the pale block: a road of light down the valley, broken
     // into bars of bright sand with stretches of darker gravel between them, each bar a long
     // lens laid along the flow, as the last flood left it

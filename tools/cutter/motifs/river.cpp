@@ -70,6 +70,7 @@ scene build(uint32_t seed) {
   s.river.light = true;
   s.river.bedLight = true;
   s.tree = framingForm::windswept;
+  s.ledgeTopPale = 0.6f;
   // the long right wall in planes of tone from the first bend out
   s.steppedFrom = 900;
   // over the bend two kilometres out, so that the print looks down the river
