@@ -121,6 +121,8 @@ struct humpParts {
   // how far they differ in height, each domed rather than level-topped (0: alike, level tops);
   // and how much of a massive bed's face breaks off into rounded slope (0: none)
   float vary = 0, breaks = 0;
+  // how many times longer across the view than deep they lie (1: round), benches rather than domes
+  float stretch = 1;
   // under the moon each is lit as the dome it is rather than bed by bed: its crown and the
   // shoulder toward the moon pale, its flank away from the moon in shade, its beds' faces in the
   // rock's middle tone (false: lit bed by bed, their faces in the cliff's dark)

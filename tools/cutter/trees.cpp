@@ -180,12 +180,15 @@ void growLimb(framingTree& t, float& x, float& y, float& turn, float length, flo
 // tufted along its top, so that the pad reads as layered needles rather than one round puff.
 constexpr float PAD_FLAT = 0.42f;  // a slab's height against its breadth
 constexpr float PAD_LOBES = 3.5f;  // half the number of lobes round a slab's outline
+// how far above the sun's side the light on a canyon tree's pads comes from (of the lit edge's
+// reach): the top of each slab lit as a plane, its underside in shade
+constexpr float PAD_TOP_LIT = 1.1f;
 constexpr float TIERS_FROM = 0.35f;  // of a tiered tree's trunk, how high its lowest boughs stand
 void addPad(framingTree& t, float x, float y, float size, float wind, uint32_t seed) {
   int slabs = 3 + static_cast<int>(hash01(0, 1, seed) * 1.99f);
   for (int k = 0; k < slabs; k++) {
     float f = static_cast<float>(k) / slabs;
-    float rx = size * (1.25f - 0.45f * f) * (0.85f + 0.3f * hash01(k, 2, seed));
+    float rx = size * (1.25f - 0.45f * f) * (0.65f + 0.7f * hash01(k, 2, seed));
     // (staggered: each slab to one side of the one under it, in turn, drifting downwind)
     float ox = wind * size * 0.5f * f + size * (k % 2 ? 0.45f : -0.35f) * (0.5f + hash01(k, 3, seed)) * (k > 0);
     t.masses.push_back({x + ox, y + size * 0.42f * f, rx, rx * PAD_FLAT, seed + salt::PAD_SLABS + 7 * k});
@@ -433,9 +436,11 @@ void plantFramingTrees(const scene& s, const camera& cam, const layerHits& L, in
       size_t o = static_cast<size_t>(y - y0) * W + x;
       // a crescent lit along the edge toward the low sun (from +x at dawn, -x at dusk), the
       // rest of the tree in shade
-      const float reach = 0.05f * H;
-      float litDawn = clamp01(0.5f + treeDistance(tree, px + reach, py + 0.4f * reach));
-      float litDusk = clamp01(0.5f + treeDistance(tree, px - reach, py + 0.4f * reach));
+      // (a canyon tree's pads take the light more from above: each slab's top a lit plane
+      // where the slab over it leaves it open to the sky)
+      const float reach = 0.05f * H, rise = s.canyon ? PAD_TOP_LIT : 0.4f;
+      float litDawn = clamp01(0.5f + treeDistance(tree, px + reach, py + rise * reach));
+      float litDusk = clamp01(0.5f + treeDistance(tree, px - reach, py + rise * reach));
       t.z[o] = std::min(t.z[o], l.zFront);
       t.cover[o] = std::max(t.cover[o], inside);
       // the wood where it stands in front of the foliage or clear of it: a living tree's trunk

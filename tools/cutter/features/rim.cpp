@@ -15,7 +15,7 @@ float nearRimAt(uint32_t seed, float x) { return RIM_NEAR + 0.12f * std::fabs(x)
 // The temples standing in the canyon: their least and greatest height, as fractions of the
 // rim's, and where on the field that places them their foot and their summit lie
 constexpr float TEMPLE_LOWEST = 0.6f, TEMPLE_HIGHEST = 0.95f;
-constexpr float TEMPLE_FOOT = -0.15f, TEMPLE_SUMMIT = 0.4f;
+constexpr float TEMPLE_FOOT = -0.15f, TEMPLE_SUMMIT = 0.3f;
 constexpr float TEMPLES_APART = 850;  // m, about how far apart the temples stand
 
 rimHeights rimGround(uint32_t seed, float x, float z) {
@@ -137,8 +137,8 @@ namespace {
 // ledges, the middle cliff, a narrow bench, the cap's cliff and its top. Each corner is (how far
 // in, how high), both as fractions; how far the lower cliff stands varies from temple to temple
 // (`top` tells them apart), so that no two are one shape.
-constexpr float TEMPLE_STEPS[][2] = {{0, 0},       {0.38f, 0.26f}, {0.45f, 0.54f}, {0.64f, 0.62f},
-                                     {0.7f, 0.83f}, {0.85f, 0.87f}, {0.9f, 0.99f}, {1, 1}};
+constexpr float TEMPLE_STEPS[][2] = {{0, 0},        {0.4f, 0.26f},  {0.43f, 0.54f}, {0.66f, 0.62f},
+                                     {0.69f, 0.83f}, {0.86f, 0.87f}, {0.88f, 0.99f}, {1, 1}};
 constexpr float TEMPLE_VARY = 0.08f;  // of the height, how far the lower cliff's top moves between temples
 
 float butteProfile(float m, float top) {

@@ -66,6 +66,8 @@ scene build(uint32_t seed) {
   // each domed and of its own height, its massive beds' faces breaking into rounded slope,
   // so that none stands as a box of level beds
   s.humps.vary = 0.35f;
+  // and each a long low bench across the view, the edge of a bed, not a round swell
+  s.humps.stretch = 2.5f;
   s.humps.breaks = 0.3f;
   // (under the eye the plain's slickrock lies in the low slabs and benches of its height, not
   // broken block by block along its joints, which from above would tile the foot like cracked mud)

@@ -25,7 +25,7 @@ scene build(uint32_t seed) {
   // beyond the temples nearest us the canyon recedes in planes of tone, one to a layer
   s.steppedFrom = 1500;
   s.tree = framingForm::pinyon;
-  s.ledgeTopPale = 0.6f;
+  s.ledgeTopPale = 0.3f;
   // blackbrush on the broad platform below the walls, grey-green against their red
   s.scrub.cover = 0.15f;
   s.scrub.below = 240;
