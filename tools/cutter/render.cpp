@@ -249,7 +249,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
     float tree = trees.cover[o];
     for (int i = 0; i < 3; i++) block::byteOf(b.img, inked[i], o) = level65(blocks[i][o] * (1 - tree));
     block::byteOf(b.img, block::VEG, o) = level65(tree > 0 ? std::max(blocks[3][o] * (1 - trees.wood[o]), trees.veg[o]) : blocks[3][o]);
-    const float treeShade[3] = {trees.shadeLeft[o], 0, trees.shadeRight[o]};
+    const float treeShade[3] = {trees.shadeLeft[o], trees.shadeTop[o], trees.shadeRight[o]};
     // (a shade channel the view's palette never prints is left blank)
     for (int i = 0; i < 3; i++)
       block::byteOf(b.img, block::SHADE[i], o) = s.onlyLight >= 0 && i != s.onlyLight ? 0 : level65(mixf(std::max(shade[i][o], cracks[o]), treeShade[i], tree));

@@ -183,6 +183,8 @@ constexpr float PAD_LOBES = 3.5f;  // half the number of lobes round a slab's ou
 // how far above the sun's side the light on a canyon tree's pads comes from (of the lit edge's
 // reach): the top of each slab lit as a plane, its underside in shade
 constexpr float PAD_TOP_LIT = 1.1f;
+// how far above a pad (of the same reach) the high sun stands: the slabs under it in its shade
+constexpr float PAD_UNDER_SHADE = 3.0f;
 constexpr float TIERS_FROM = 0.35f;  // of a tiered tree's trunk, how high its lowest boughs stand
 void addPad(framingTree& t, float x, float y, float size, float wind, uint32_t seed) {
   int slabs = 3 + static_cast<int>(hash01(0, 1, seed) * 1.99f);
@@ -451,6 +453,7 @@ void plantFramingTrees(const scene& s, const camera& cam, const layerHits& L, in
       t.veg[o] = std::max(t.veg[o], leaves);
       t.shadeLeft[o] = 1 - litDawn;
       t.shadeRight[o] = 1 - litDusk;
+      if (s.canyon && !tree.bare) t.shadeTop[o] = leaves * (1 - clamp01(0.5f + treeDistance(tree, px, py + PAD_UNDER_SHADE * reach)));
       float outline = inside * clamp01(d + keyW + 0.5f);
       float trunk = tree.bare ? 0 : wood * (1 - TRUNK_LIT * std::max(litDawn, litDusk));
       t.key[o] = std::max({t.key[o], outline, trunk});
@@ -564,7 +567,7 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
 
 treeMarks emptyTreeMarks(size_t pixels) {
   treeMarks t;
-  for (auto* v : {&t.veg, &t.wood, &t.cover, &t.shadeLeft, &t.shadeRight, &t.key}) v->assign(pixels, 0);
+  for (auto* v : {&t.veg, &t.wood, &t.cover, &t.shadeLeft, &t.shadeRight, &t.shadeTop, &t.key}) v->assign(pixels, 0);
   t.z.assign(pixels, 1e9f);
   return t;
 }
@@ -579,7 +582,7 @@ int firstTreeRow(const treeMarks& t, int W) {
 // Keeps rows from .. from + rows of the marks only, as if they had been planted into those alone.
 void keepTreeRows(treeMarks& t, int W, int from, int rows) {
   const size_t skip = static_cast<size_t>(from) * W, keep = static_cast<size_t>(rows) * W;
-  for (auto* v : {&t.veg, &t.wood, &t.cover, &t.z, &t.shadeLeft, &t.shadeRight, &t.key}) {
+  for (auto* v : {&t.veg, &t.wood, &t.cover, &t.z, &t.shadeLeft, &t.shadeRight, &t.shadeTop, &t.key}) {
     v->erase(v->begin(), v->begin() + static_cast<std::ptrdiff_t>(skip));
     v->resize(keep);
   }
