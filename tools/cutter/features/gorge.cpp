@@ -114,7 +114,7 @@ float talusCone(float z, float out, int side, int wallIndex, float tallest, uint
 // Few units, of very unequal thickness, hard cliffs over soft slopes, so that the walls read as
 // cliff bands and not as contour lines.
 constexpr unit GOOSENECK_COLUMN[] = {{0.12f, weathers::gorge}, {0.07f, weathers::cliff}, {0.15f, weathers::slope},
-                                     {0.3f, weathers::wall},   {0.14f, weathers::slope}, {0.22f, weathers::wall}};
+                                     {0.36f, weathers::wall},  {0.16f, weathers::slope}, {0.14f, weathers::wall}};
 
 }  // namespace
 

@@ -103,4 +103,4 @@ scene build(uint32_t seed) {
 
 }  // namespace
 
-extern const motifDef castleMotif{motif::castle, build, {24, 21}};
+extern const motifDef castleMotif{motif::castle, build, {23, 21}};

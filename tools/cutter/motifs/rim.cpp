@@ -45,4 +45,4 @@ scene build(uint32_t seed) {
 
 }  // namespace
 
-extern const motifDef rimMotif{motif::rim, build, {49, 52}};
+extern const motifDef rimMotif{motif::rim, build, {49, 48}};

@@ -96,4 +96,4 @@ scene build(uint32_t seed) {
 
 }  // namespace
 
-extern const motifDef riverMotif{motif::river, build, {33, 31}};
+extern const motifDef riverMotif{motif::river, build, {45, 30}};
