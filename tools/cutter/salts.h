@@ -111,7 +111,6 @@ constexpr uint32_t CONE_SIZE = 73;         // how tall each cone stands
 constexpr uint32_t RIVER_MIRRORED = 74;    // how far the walls mirror out from the banks
 constexpr uint32_t RIVER_LENSES = 75;      // the near slicks' breaks into lenses
 constexpr uint32_t GORGE_RAVINES = 57;     // the ravines biting back into the walls
-constexpr uint32_t GORGE_FLUTES = 141;     // the gullies fluting the walls' faces
 constexpr uint32_t LEDGE_TREADS = 142;     // how wide a near ledge's treads show along it
 
 // The castle plain.

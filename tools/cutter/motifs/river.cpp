@@ -34,8 +34,6 @@ constexpr float RAVINE_BITE = 260;   // m: the most a ravine bites back into the
 constexpr float RAVINE_APART = 340;  // m along the gorge, about how far apart the ravines lie
 // how narrow a ravine's bite is beside the spurs it parts (a power of its ridge field)
 constexpr float RAVINE_SHARPNESS = 1.5f;
-constexpr float FLUTE_BITE = 45;   // m: the most a gully bites back into a face
-constexpr float FLUTE_APART = 75;  // m along the gorge, about how far apart the gullies lie
 
 float height(uint32_t seed, float x, float z) {
   float n1 = fbm(x / 900, z / 900, 3, seed + salt::CANYON_SWELLS);
@@ -53,10 +51,7 @@ float height(uint32_t seed, float x, float z) {
   // cliff band breaks at them into buttresses rather than running on as one smooth ribbon
   float ravine = RAVINE_BITE * std::pow(ridged(z / RAVINE_APART + (x > bend ? 17.0f : 0.0f), d / 900, 2, seed + salt::GORGE_RAVINES), RAVINE_SHARPNESS) *
                  smooth01(80, 200, d);
-  // and gullies flute the faces between them, finer and shallower, the grooves down a cliff
-  float flute = FLUTE_BITE * std::pow(ridged(z / FLUTE_APART + (x > bend ? 5.0f : 0.0f), d / 400, 2, seed + salt::GORGE_FLUTES), 2.0f) *
-                smooth01(60, 140, d);
-  float wall = smooth01((520 + 0.02f * z) * (1 + 0.35f * inside), 70, d - jut + 30 * n1 - ravine - flute);
+  float wall = smooth01((520 + 0.02f * z) * (1 + 0.35f * inside), 70, d - jut + 30 * n1 - ravine);
   float h = top - (top - 4) * wall;
   float mesa = smooth01(0.2f, 0.28f, fbm(x / 3000, z / 3000, 3, seed + salt::RIVER_FAR_MESAS)) * smooth01(7000, 10000, z);
   float butte = farButtes(seed, x, z);
