@@ -53,7 +53,7 @@ TEST(CutterGorge, RubbleBanksUpInConesAtAWallsFootWithSlopeBetween) {
   // just under the foot of the great wall (a third of the way up the column), the cut ground
   // stands over its large form where a cone of rubble banks up, and nowhere near as much
   // between the cones
-  const float under = 0.35f * s.column - 12;
+  const float under = 0.34f * s.column - 12;
   int banked = 0, bare = 0, samples = 0;
   for (float z = 1500; z <= 6000; z += 25, samples++) {
     float x = rightWallAt(s, z, under);
@@ -69,7 +69,7 @@ TEST(CutterGorge, ConesStandOfUnlikeSizes) {
   const scene s = makeScene(motif::river);
   // just under the foot of the great wall, each cone's height where it stands tallest: some
   // small, some banked high up the face, not a row of even teeth
-  const float under = 0.35f * s.column - 1;
+  const float under = 0.34f * s.column - 1;
   std::vector<float> peaks;
   float peak = 0;
   for (float z = 1500; z <= 9000; z += 10) {

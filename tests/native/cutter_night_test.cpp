@@ -12,10 +12,8 @@
 
 namespace {
 
-// (under the moon by night; on the castle's plain under the setting sun, whose light takes the
-// blocks' lips)
 TEST(CutterNight, NearSlickrockBreaksIntoBlocksClearOfTheWash) {
-  for (motif kind : {motif::night, motif::castle}) {
+  for (motif kind : {motif::night}) {
     SCOPED_TRACE(static_cast<int>(kind));
     const scene s = makeScene(kind);
     ASSERT_GT(s.joints.reach, 0);
@@ -62,7 +60,9 @@ TEST(CutterNight, NearSlickrockBreaksIntoBlocksClearOfTheWash) {
 }
 
 TEST(CutterNight, OtherViewsHaveNoJointedBlocks) {
-  for (motif kind : {motif::valley, motif::arches}) {
+  // (the castle's near plain lies in its low slabs, unbroken: seen from above, blocks there
+  // tiled the print's foot like cracked mud)
+  for (motif kind : {motif::valley, motif::arches, motif::castle}) {
     const scene s = makeScene(kind);
     for (float z = 60; z <= 400; z += 20) EXPECT_EQ(jointsAt(s, 10, z).height, 0) << static_cast<int>(kind);
   }

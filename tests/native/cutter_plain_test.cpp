@@ -1,5 +1,6 @@
 // The castle's plain: its dry washes are sand between banks that widen, narrow and split, not a
-// road of one width, and no rock stands in their sand.
+// road of one width, and no rock stands in their sand; the butte stands on an apron of talus
+// that runs out onto the plain at uneven reaches, not on a ruled line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,6 +61,28 @@ TEST(CutterPlain, NoRockStandsInAWashsSand) {
       ASSERT_EQ(sculptAt(s, x, z), 0) << "at " << x << ", " << z;
     }
   EXPECT_GT(sand, 1000);
+}
+
+TEST(CutterPlain, ButteStandsOnAnApronOfUnevenReach) {
+  const scene s = makeScene(motif::castle);
+  // along lines out from the butte's middle across the side it shows the eye: where its walls
+  // come down (its large form under 150 m), the ground a stone's throw out still stands well over
+  // the plain, and the apron's toe, where the plain is met, lies nearer on some lines than others
+  const float cx = 150, cz = 2700, foot = 150, plainReach = 2400;
+  std::vector<float> toes;
+  for (float a = -2.6f; a <= -0.5f; a += 0.15f) {
+    SCOPED_TRACE(a);
+    float dx = std::cos(a), dz = std::sin(a);
+    float r = 0;
+    while (formAt(s, cx + r * dx, cz + r * dz) > foot) r += 5;
+    float plain = formAt(s, cx + plainReach * dx, cz + plainReach * dz);
+    EXPECT_GT(formAt(s, cx + (r + 120) * dx, cz + (r + 120) * dz), plain + 25) << "the walls meet the plain in a ruled line";
+    float toe = r;
+    while (formAt(s, cx + toe * dx, cz + toe * dz) > plain + 6 && toe < plainReach) toe += 5;
+    toes.push_back(toe - r);
+  }
+  auto [least, most] = std::minmax_element(toes.begin(), toes.end());
+  EXPECT_GT(*most, 1.3f * *least) << "the apron runs out the same way all round, a ruled skirt";
 }
 
 }  // namespace

@@ -19,6 +19,11 @@ struct field {
 
 enum class motif { high, hazard, rim, valley, river, castle, arches, night };
 
+// The form of the tree a canyon view grows on its near ledge (see trees.cpp), each view its own:
+// a juniper spreading low over the rock, one split into two stems, one the wind has flagged out
+// over the drop, a round-crowned pinyon pine, a tall ponderosa with its boughs in tiers.
+enum class framingForm { spreading, split, windswept, pinyon, ponderosa };
+
 // A sandstone arch: a fin of rock with an opening through it, standing on the ground.
 struct arch {
   float x, z, base;     // foot of the arch's middle, m
@@ -133,6 +138,8 @@ struct humpParts {
   // how far they differ in height, each domed rather than level-topped (0: alike, level tops);
   // and how much of a massive bed's face breaks off into rounded slope (0: none)
   float vary = 0, breaks = 0;
+  // how many times longer across the view than deep they lie (1: round), benches rather than domes
+  float stretch = 1;
   // under the moon each is lit as the dome it is rather than bed by bed: its crown and the
   // shoulder toward the moon pale, its flank away from the moon in shade, its beds' faces in the
   // rock's middle tone (false: lit bed by bed, their faces in the cliff's dark)
@@ -248,10 +255,14 @@ struct scene {
   std::vector<ledge> ledges, upLedges;
   // the near ledges print as bare rock all over, their slabs never as patches of meadow
   bool bareLedges = false;
+  // how much of the pale block the near ledges' level tops print in, where they face the sky
+  // (0: none), so that the sandstone's top plane stands lit over its dark face
+  float ledgeTopPale = 0;
   // the tree on the near ledge is a dead juniper's snag, bare limbs against the sky, not a living
   // one; and how tall it stands against the usual
   bool snag = false;
   float treeSize = 1;
+  framingForm tree = framingForm::spreading;
   // how many block pixels out from an arch's or a near ledge's rock its key line reaches: the
   // last at a little over half strength, the rest at full
   int rockKeyReach = 2;

@@ -114,6 +114,9 @@ const ledge* ledgeHit(const scene& s, float x, float z, float h) {
   return best;
 }
 
+constexpr float TREAD_WIDTH = 0.03f;  // radians seen from the eye: about how deep a ledge's tread shows
+constexpr float TREAD_DROP = 0.45f;   // of the face's height, how far under the lip the lower tread runs
+
 // The rock of a near ledge as a cutter cuts it, at angles (a toward the ledge's side, e above the
 // eye line) from the eye: the face below its lip and the top above it, each split into facets,
 // flat planes turned their own way so that each hour's light takes some and leaves others (a few
@@ -123,7 +126,17 @@ const ledge* ledgeHit(const scene& s, float x, float z, float h) {
 ledgeFace ledgeFacet(const ledge& l, const scene& s, float a, float e, float f) {
   uint32_t seed = s.seed + (l.side > 0 ? salt::LEDGE_RIGHT : salt::LEDGE_LEFT);
   float lip = crestAngle(l, a, seed);
-  bool top = e > lip;
+  // a sandstone ledge steps back in treads: one under its lip, one lower down its face, each
+  // of a width that wanders along it, seen from above as a lit plane over the face's shade
+  bool tread = false;
+  if (s.ledgeTopPale > 0) {
+    for (int k = 0; k < 2; k++) {
+      float under = lip - (k == 0 ? 0 : TREAD_DROP * (lip - l.foot));
+      float wide = TREAD_WIDTH * (0.5f + gradientNoise(a * 9, 4.1f + k, seed + salt::LEDGE_TREADS));
+      if (e <= under && e > under - wide) tread = true;
+    }
+  }
+  bool top = e > lip || tread;
   // facets a little wider than tall, the top's flatter still, as bedded rock breaks
   const float across = 0.13f, up = top ? 0.045f : 0.1f;
   uint32_t cells = seed + (top ? salt::LEDGE_TOP_FACETS : salt::LEDGE_FACE_FACETS);

@@ -14,12 +14,14 @@ namespace {
 
 constexpr float SHADOW_REACH = 9000;   // metres of ground, toward the sun, that may cast a shadow
 constexpr float CAST_FAR = 40;         // metres past which a cast shadow's field is not refined
-constexpr float FACE_RISE = 2.5f;      // how many times steeper than its large form a gorge wall's face stands
+constexpr float FACE_RISE = 4.0f;      // how many times steeper than its large form a gorge wall's face stands
 // The tones a plane is cut in, by how squarely it faces the sun: lit, a half tone where the
 // light turns, and shade.
 constexpr float HALF_BELOW = 0.34f;    // facing the sun less than this: the half tone
 constexpr float SHADE_BELOW = 0.12f;   // less than this: in shade
 constexpr float CLOUD_LIT = 0.22f;     // how squarely ground under a cloud's shadow faces the sun: the half tone
+// of a near ledge's facet normal's upward part: from here its top starts to print pale, full there
+constexpr float LEDGE_TOP_FROM = 0.8f, LEDGE_TOP_FULL = 0.92f;
 
 // How far into the shadow of other ground a point lies under the sun in direction L, in metres
 // that the ground toward the sun stands above the ray (less the slack its fine relief is
@@ -194,8 +196,12 @@ channels groundInks(const scene& s, const camera& cam, float z, float x, float h
     // (where the walls take the light bed by bed, the beds' own lines run only across faces:
     // on the slopes they would read as contour lines)
     if (s.humps.moonDomes && !rockNormal) moonDomeInks(s, cam, x, z, h, ch);
-    ch.strata = strataLines(s, cam, x, z, h) * (s.river.bedLight ? ch.cliff : std::max(ch.cliff, ch.talus * 0.7f));
+    // (nor on ground lying near level, a ledge's top, where a lone one reads as a ruled dash)
+    ch.strata = strataLines(s, cam, x, z, h) * (s.river.bedLight ? ch.cliff : std::max(ch.cliff, ch.talus * 0.7f)) *
+                smooth01(14, 24, slope);
     ch.crack = finStreaks(s, cam, x, z, h) * ch.cliff;
+    // a near ledge's level top faces the sky: a pale plane over its face, each facet as it tilts
+    if (rockNormal && s.ledgeTopPale > 0) ch.snowWater = s.ledgeTopPale * smooth01(LEDGE_TOP_FROM, LEDGE_TOP_FULL, ny);
     // a dry wash's sand prints in the pale block: a road of light down the valley, broken
     // into bars of bright sand with stretches of darker gravel between them, each bar a long
     // lens laid along the flow, as the last flood left it

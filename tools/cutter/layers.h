@@ -37,6 +37,8 @@ inline float rowOf(const scene& s, const camera& cam, float h, float z) { return
 // Fir trees and junipers as a cutter shapes them: stylised and shrinking with distance.
 struct treeMarks {
   std::vector<float> veg, cover, z, shadeLeft, shadeRight;
+  // under the high sun of midday, a canyon framing tree's pads shaded beneath their lit tops
+  std::vector<float> shadeTop;
   std::vector<float> key;   // the outline of a framing tree, cut as key
   std::vector<float> wood;  // a framing snag's bare wood, where the ground's scrub behind it must not print
 };

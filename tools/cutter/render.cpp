@@ -258,7 +258,7 @@ band cutGroundLayer(const scene& s, const camera& cam, const layerHits& L, float
     float tree = trees.cover[o];
     for (int i = 0; i < 3; i++) block::byteOf(b.img, inked[i], o) = level65(blocks[i][o] * (1 - tree));
     block::byteOf(b.img, block::VEG, o) = level65(tree > 0 ? std::max(blocks[3][o] * (1 - trees.wood[o]), trees.veg[o]) : blocks[3][o]);
-    const float treeShade[3] = {trees.shadeLeft[o], 0, trees.shadeRight[o]};
+    const float treeShade[3] = {trees.shadeLeft[o], trees.shadeTop[o], trees.shadeRight[o]};
     // (a shade channel the view's palette never prints is left blank)
     for (int i = 0; i < 3; i++)
       block::byteOf(b.img, block::SHADE[i], o) = s.onlyLight >= 0 && i != s.onlyLight ? 0 : level65(mixf(std::max(shade[i][o], cracks[o]), treeShade[i], tree));
@@ -323,13 +323,18 @@ cutView cutLayers(const scene& s, const camera& cam, const seriesView& v, bool u
   const int light = printedLight(v);
   std::vector<band> nearFirst;
   std::vector<float> nearerTop;
+  // the near ledges stand whole in the nearest layer: a farther one starts a little short of its
+  // cut, and would meet their backs again and print them as a sliver of rock along their edge
+  // when the nearest layer slides; it marches the ground behind them instead
+  scene behindLedges = s;
+  behindLedges.ledges.clear();
   // nearest first, so that each band knows where nearer layers always cover it
   for (int index = 0; index < groundLayers; index++) {
     // ranges: nearest layer [zNear, cuts[0]], then [cuts[i-1], cuts[i]], farthest [cuts.back(), zFar]
     float lo = index == 0 ? s.zNear : cuts[index - 1];
     float hi = index == groundLayers - 1 ? zFar : cuts[index];
     float start = index == 0 ? s.zNear : std::max(s.zNear, lo * NEAR_MARGIN);
-    layerHits L = marchLayer(s, cam, start, hi, index == groundLayers - 1, lo);
+    layerHits L = marchLayer(index == 0 ? s : behindLedges, cam, start, hi, index == groundLayers - 1, lo);
     int code = codes[codes.size() - 1 - index];
     band b = cutGroundLayer(s, cam, L, lo, hi, out.tone, code, bandEnd(cam, nearerTop), sun, light);
     // the layer moves as its outline does: the median distance of its top, or of a near

@@ -114,6 +114,8 @@ constexpr uint32_t SHEER_STRETCHES = 72;   // the stretches of wall with no cone
 constexpr uint32_t CONE_SIZE = 73;         // how tall each cone stands
 constexpr uint32_t RIVER_MIRRORED = 74;    // how far the walls mirror out from the banks
 constexpr uint32_t RIVER_LENSES = 75;      // the near slicks' breaks into lenses
+constexpr uint32_t GORGE_RAVINES = 57;     // the ravines biting back into the walls
+constexpr uint32_t LEDGE_TREADS = 142;     // how wide a near ledge's treads show along it
 
 // The castle plain.
 constexpr uint32_t CASTLE_TOWERS = 12;  // the towers and spires
@@ -121,6 +123,7 @@ constexpr uint32_t CASTLE_PLAIN = 13;   // the plain's rise and fall
 constexpr uint32_t CASTLE_FAR = 14;     // the mesas far off
 constexpr uint32_t CASTLE_SLABS = 22;   // the slabs of the castle's rock
 constexpr uint32_t CASTLE_LAKE = 23;    // the far lake
+constexpr uint32_t CASTLE_APRON = 56;   // the talus cones of the butte's apron
 // its swells, drawn alike where they rise and where rock falls at their feet
 constexpr uint32_t CASTLE_SWELLS = 86;
 constexpr uint32_t ROCK_PICK = 88;        // which cells hold a fallen boulder
@@ -308,17 +311,9 @@ constexpr uint32_t KNOT_SIZE = 4;    // how big it is
 
 // ---- Added to a framing tree's seed.
 constexpr uint32_t ROOT = 1;          // a bare root along the rock
-constexpr uint32_t DEAD_SNAG = 2;     // a juniper's dead snag
-// a juniper's second stem, and how flat its pads' clumps lie, share a value so that the prints
-// stay as they are
-constexpr uint32_t SECOND_STEM = 3;
-constexpr uint32_t CLUMP_FLATNESS = SECOND_STEM;
-constexpr uint32_t STEM_CLUMPS = 4;       // where the second stem's clumps sit
-constexpr uint32_t CLUMP_SIZES = 5;       // how big each clump of a pad is
-constexpr uint32_t JUNIPER_LIMBS = 10;    // each limb's own, by its index
-constexpr uint32_t PAD_CLUMPS = 20;       // each clump's own, by its limb (7 apart) and index
-constexpr uint32_t LESSER_CLUMPS = 60;    // each lesser clump's own, by its limb
-constexpr uint32_t STEM_CLUMP_OWN = 90;   // each of the second stem's clumps' own, by its index
+constexpr uint32_t DEAD_SNAG = 2;     // a juniper's dead limb
+// a canyon tree's stems: each stem's own seed, the first the tree's own, the next this far on
+constexpr uint32_t STEMS_APART = 31;
 constexpr uint32_t SNAG_LIMBS = 100;      // each of a snag's limbs' own seed, 7 apart
 constexpr uint32_t FIR_TRUNKS = 40;       // each fir's trunk, by its index
 constexpr uint32_t FIR_BOUGHS = 50;       // how long each bough has grown
@@ -327,6 +322,18 @@ constexpr uint32_t FIR_OUTER_BOUGH = 101; // a bough's outer mass, above the bou
 
 // ---- Added to a snag's limb's own seed.
 constexpr uint32_t TINES = 3;  // each tine's own, by its index
+
+// ---- Added to a canyon tree's stem's seed (see STEMS_APART).
+constexpr uint32_t STEM_LIMBS = 10;    // each limb forking from its top, by its index
+constexpr uint32_t TIER_BOUGHS = 40;   // each bough of its tiers, by its tier (2 apart) and hand
+constexpr uint32_t TIER_PADS = 80;     // each bough's pad, by its tier (5 apart) and hand
+constexpr uint32_t TRUNK_PADS = 120;   // each pad over the trunk, by its tier
+constexpr uint32_t LIMB_PADS = 200;    // each limb's pad, by its limb (9 apart)
+constexpr uint32_t LESSER_PADS = 300;  // each lesser pad part way along a limb, by its limb
+constexpr uint32_t CROWN_PAD = 400;    // the pad over its top
+
+// ---- Added to a pad's seed.
+constexpr uint32_t PAD_SLABS = 1;  // each of its slabs' own, 7 apart
 
 // ---- Within the noises: between the seeds of one octave and the next, and the second
 // coordinate of a jittered grid's points.

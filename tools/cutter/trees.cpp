@@ -12,9 +12,11 @@ namespace {
 
 constexpr float JUNIPER_MOST = 140;  // tallest a juniper may stand in block pixels, at the eye's feet
 constexpr float JUNIPER_LEAST = 20;  // and the least, farther away
-constexpr float SAGE_LEAST = 13;
+constexpr float SAGE_LEAST = 13;     // a sage clump's least, in the same measure: smaller, a row of dots
 constexpr float NEAR_FIR_PX = 30;     // a fir this many block pixels tall stands in the foreground
-constexpr int FRAMING_FIR_TIERS = 10;  // tiers of boughs on a framing fir, its spire included     // a sage clump's least, in the same measure: smaller, a row of dots
+constexpr int FRAMING_FIR_TIERS = 10;  // tiers of boughs on a framing fir, its spire included
+// how much of the key block a living framing tree's trunk leaves unprinted along its lit edge
+constexpr float TRUNK_LIT = 0.45f;
 // Firs of many forms (see scene::firForms): the share of spires and of broken tops among them,
 // how narrow a spire stands and how much of a broken top is gone, as fractions
 constexpr float SPIRE_SHARE = 0.3f, BROKEN_SHARE = 0.14f;
@@ -175,59 +177,121 @@ void growLimb(framingTree& t, float& x, float& y, float& turn, float length, flo
   }
 }
 
-// A juniper of the slickrock, each its own from its seed: a short trunk twisting out over the
-// view (dir: +1 toward +x), leaning more or less; three or four limbs forking from it, each
-// ending in a pad of foliage that the wind has swept to one side, flat beneath and tufted
-// above; a dead snag standing bare from the trunk, short or taller than the living crown.
-framingTree shapeJuniper(float H, float dir, uint32_t seed) {
+// A pad of juniper or pine foliage as a cutter cuts it: two or three flat slabs stacked one
+// over another, each smaller and set a little downwind of the one under it, flat beneath and
+// tufted along its top, so that the pad reads as layered needles rather than one round puff.
+constexpr float PAD_FLAT = 0.42f;  // a slab's height against its breadth
+constexpr float PAD_LOBES = 3.5f;  // half the number of lobes round a slab's outline
+// how far above the sun's side the light on a canyon tree's pads comes from (of the lit edge's
+// reach): the top of each slab lit as a plane, its underside in shade
+constexpr float PAD_TOP_LIT = 1.1f;
+// how far above a pad (of the same reach) the high sun stands: the slabs under it in its shade
+constexpr float PAD_UNDER_SHADE = 3.0f;
+constexpr float TIERS_FROM = 0.35f;  // of a tiered tree's trunk, how high its lowest boughs stand
+void addPad(framingTree& t, float x, float y, float size, float wind, uint32_t seed) {
+  int slabs = 3 + static_cast<int>(hash01(0, 1, seed) * 1.99f);
+  for (int k = 0; k < slabs; k++) {
+    float f = static_cast<float>(k) / slabs;
+    float rx = size * (1.25f - 0.45f * f) * (0.65f + 0.7f * hash01(k, 2, seed));
+    // (staggered: each slab to one side of the one under it, in turn, drifting downwind)
+    float ox = wind * size * 0.5f * f + size * (k % 2 ? 0.45f : -0.35f) * (0.5f + hash01(k, 3, seed)) * (k > 0);
+    t.masses.push_back({x + ox, y + size * 0.42f * f, rx, rx * PAD_FLAT, seed + salt::PAD_SLABS + 7 * k});
+  }
+}
+
+// How each form of tree grows (see framingForm), as fractions of its height H and angles in
+// radians from upright, toward the view where positive.
+struct habit {
+  float lean;            // the trunk's lean out over the view
+  float trunk;           // the trunk's length before it forks
+  float girth;           // the trunk's radius at its root
+  float wander;          // how far it twists as it grows
+  int stems;             // 1, or 2 for a trunk split from its root
+  float stemsApart;      // the angle between two stems
+  int limbsLeast, limbsMost;
+  float spreadBack, spreadOut;  // the angles its limbs set out at, back over the rock and out over the view
+  float limbLength;      // the longest limb's length
+  float pad;             // a pad's half breadth
+  float wind;            // how far its pads are swept toward the view (negative: back over the rock)
+  int tiers;             // boughs in tiers up the trunk's upper part rather than limbs from its fork (0: none)
+  bool deadLimb;         // a bare, silvered limb among the living ones
+};
+
+habit habitOf(framingForm form) {
+  switch (form) {
+    case framingForm::spreading:  // low and broad, its trunk short and leaning, limbs fanned wide
+      return {0.45f, 0.22f, 0.075f, 0.9f, 1, 0, 4, 5, -1.2f, 1.5f, 0.42f, 0.085f, 0.6f, 0, true};
+    case framingForm::split:  // two stems forked from the root in a V, pads at their ends
+      return {0.15f, 0.42f, 0.06f, 0.7f, 2, 0.85f, 2, 3, -0.7f, 0.9f, 0.26f, 0.11f, 0.3f, 0, true};
+    case framingForm::windswept:  // leaning far out over the drop, every limb flagged toward it
+      return {0.7f, 0.36f, 0.07f, 0.6f, 1, 0, 4, 5, 0.3f, 1.6f, 0.36f, 0.1f, 1.0f, 0, true};
+    case framingForm::pinyon:  // a short trunk under a dense rounded crown of pads in layers
+      return {0.12f, 0.34f, 0.065f, 0.5f, 1, 0, 3, 4, -1.0f, 1.0f, 0.24f, 0.08f, 0.15f, 3, false};
+    case framingForm::ponderosa:  // a tall straight trunk, its boughs in tiers up its top half
+      return {0.05f, 0.85f, 0.05f, 0.2f, 1, 0, 0, 0, 0, 0, 0, 0.11f, 0.1f, 6, false};
+  }
+  return habitOf(framingForm::spreading);
+}
+
+// A framing tree of canyon country, its form from its view (see habit), its details from its
+// seed: a dark trunk twisting out over the view (dir: +1 toward +x), a bare root clinging along
+// the rock, limbs forking from its top or boughs in tiers up it, each bearing a layered pad.
+framingTree shapeCanyonTree(float H, float dir, uint32_t seed, framingForm form) {
+  const habit h = habitOf(form);
   framingTree t;
   auto rnd = [&](int k) { return hash01(k, 17, seed); };
-  float x = 0, y = 0, turn = dir * (0.2f + 0.55f * rnd(0));
-  growLimb(t, x, y, turn, H * (0.22f + 0.16f * rnd(1)), H * 0.07f, H * 0.042f, 3, 0.8f + 0.6f * rnd(2), seed);
-  if (rnd(9) < 0.5f) {
-    // a second stem from the root, as old junipers split
-    float ox = 0, oy = 0, ot = -dir * (0.1f + 0.3f * rnd(11));
-    growLimb(t, ox, oy, ot, H * (0.3f + 0.2f * rnd(12)), H * 0.045f, H * 0.02f, 3, 0.9f, seed + salt::SECOND_STEM);
-    float size = H * (0.06f + 0.04f * rnd(13));
-    for (int c = 0; c < 3; c++)
-      t.masses.push_back({ox + size * (c - 1) * 0.8f, oy + size * 0.3f * hash01(c, 1, seed + salt::STEM_CLUMPS), size, size * 0.75f,
-                          seed + salt::STEM_CLUMP_OWN + c});
-  }
+  float wind = dir * h.wind;
   // a bare root clinging along the rock
   float rx = 0, ry = 0, rt = -dir * 1.5f;
-  growLimb(t, rx, ry, rt, H * 0.13f, H * 0.045f, H * 0.014f, 2, 0.5f, seed + salt::ROOT);
-  // the dead snag, from low or high on the trunk
-  if (rnd(3) < 0.8f) {
-    const limb& from = t.limbs[rnd(4) < 0.5f ? 0 : 1];
-    float sx = from.bx, sy = from.by, st = dir * (0.9f * rnd(5) - 0.55f);
-    growLimb(t, sx, sy, st, H * (0.22f + 0.3f * rnd(6)), H * 0.02f, H * 0.004f, 3, 0.7f, seed + salt::DEAD_SNAG);
+  growLimb(t, rx, ry, rt, H * 0.13f, H * h.girth * 0.6f, H * 0.012f, 2, 0.5f, seed + salt::ROOT);
+  for (int stem = 0; stem < h.stems; stem++) {
+    float x = 0, y = 0;
+    float turn = dir * (h.lean + 0.2f * (rnd(0) - 0.5f)) + (h.stems > 1 ? (stem - 0.5f) * h.stemsApart : 0);
+    uint32_t own = seed + salt::STEMS_APART * stem;
+    float length = H * h.trunk * (stem ? 0.8f : 1.0f);
+    const size_t trunkFrom = t.limbs.size();
+    growLimb(t, x, y, turn, length, H * h.girth * (stem ? 0.8f : 1.0f), H * h.girth * 0.55f, 4, h.wander, own);
+    // boughs in tiers up the trunk's upper part, each short and drooping a little, with its pad
+    for (int k = 0; k < h.tiers; k++) {
+      float v = TIERS_FROM + (1 - TIERS_FROM) * (k + 0.5f) / h.tiers;
+      // (where along the trunk's four segments the tier stands)
+      float seg = std::min(v * 4, 3.999f);
+      const limb at = t.limbs[trunkFrom + static_cast<int>(seg)];
+      float bx = mixf(at.ax, at.bx, seg - std::floor(seg)), by = mixf(at.ay, at.by, seg - std::floor(seg));
+      float reach = H * (0.14f + 0.1f * rnd(60 + k)) * (1.2f - 0.6f * v);
+      for (int hand = -1; hand <= 1; hand += 2) {
+        if (hash01(k, hand + 3, own) < 0.2f) continue;  // a tier broken on one hand
+        float px = bx, py = by, pt = hand * (1.35f + 0.3f * hash01(k, hand + 5, own));
+        growLimb(t, px, py, pt, reach * (0.7f + 0.5f * hash01(k, hand + 7, own)), H * 0.018f, H * 0.008f, 2, 0.4f,
+                 own + salt::TIER_BOUGHS + 2 * k + hand);
+        addPad(t, px - hand * reach * 0.2f, py, H * h.pad * (1.1f - 0.4f * v), wind, own + salt::TIER_PADS + 5 * k + hand);
+      }
+      // and now and then a pad over the trunk itself, the crown open between them, its boughs
+      // and trunk showing through
+      if (rnd(70 + k) < 0.45f) addPad(t, bx, by + H * 0.02f, H * h.pad * 0.7f, wind, own + salt::TRUNK_PADS + k);
+    }
+    // limbs forking from the trunk's top, each its own length, each ending in a pad
+    int limbs = h.limbsLeast + static_cast<int>(rnd(8 + stem) * (h.limbsMost - h.limbsLeast + 0.99f));
+    for (int b = 0; b < limbs; b++) {
+      float along = (b + 0.2f + 0.6f * rnd(10 + b + 7 * stem)) / limbs;
+      float bx = x, by = y, bt = dir * mixf(h.spreadBack, h.spreadOut, along);
+      float len = H * h.limbLength * (0.45f + 0.55f * rnd(20 + b + 7 * stem));
+      growLimb(t, bx, by, bt, len, H * h.girth * 0.5f, H * 0.012f, 3, 0.8f, own + salt::STEM_LIMBS + b);
+      addPad(t, bx, by, H * h.pad * (0.75f + 0.5f * rnd(30 + b)), wind, own + salt::LIMB_PADS + 9 * b);
+      if (rnd(50 + b) < 0.5f) {
+        // a lesser pad part way along the limb
+        const limb mid = t.limbs[t.limbs.size() - 2];
+        addPad(t, mid.ax, mid.ay, H * h.pad * 0.6f, wind, own + salt::LESSER_PADS + b);
+      }
+    }
+    // a crown over the trunk's top
+    addPad(t, x, y + H * 0.03f, H * h.pad * (h.tiers ? 0.7f : 0.9f), wind, own + salt::CROWN_PAD);
   }
-  // the wind sweeps every pad the same way
-  float wind = rnd(7) < 0.6f ? dir : -dir;
-  // never two alone: a crown of two pads on two bare limbs stands as a slingshot
-  int pads = 3 + static_cast<int>(rnd(8) * 1.99f);
-  for (int b = 0; b < pads; b++) {
-    // limbs spread from back over the rock (-dir) out over the view (+dir), each its own length
-    float along = (b + 0.2f + 0.6f * rnd(10 + b)) / pads;
-    float bx = x, by = y, bt = dir * mixf(-1.1f, 1.5f, along);
-    float length = H * (0.14f + 0.26f * rnd(20 + b)) * (b == 0 ? 0.8f : 1.0f);
-    growLimb(t, bx, by, bt, length, H * 0.034f, H * 0.011f, 3, 0.8f, seed + salt::JUNIPER_LIMBS + b);
-    // the pad: clumps strung out downwind, the largest at the limb's end
-    float size = H * (0.07f + 0.06f * rnd(30 + b));
-    int clumps = 3 + static_cast<int>(rnd(40 + b) * 3.99f);
-    for (int c = 0; c < clumps; c++) {
-      float f = static_cast<float>(c) / clumps;
-      float r = size * (1 - 0.5f * f) * (0.7f + 0.5f * hash01(b, c, seed + salt::CLUMP_SIZES));
-      float ox = wind * f * size * 2.2f + size * 0.5f * (hash01(b, c + 9, seed) - 0.5f);
-      float oy = size * (0.9f * hash01(b, c + 13, seed) - 0.35f) - 0.25f * f * size;
-      t.masses.push_back({bx + ox, by + oy, r, r * (0.6f + 0.3f * hash01(b, c, seed + salt::CLUMP_FLATNESS)),
-                          seed + salt::PAD_CLUMPS + 7 * b + c});
-    }
-    if (rnd(50 + b) < 0.5f) {
-      // a lesser clump part way along the limb
-      const limb& mid = t.limbs[t.limbs.size() - 2];
-      t.masses.push_back({mid.ax, mid.ay + size * 0.15f, size * 0.7f, size * 0.42f, seed + salt::LESSER_CLUMPS + b});
-    }
+  if (h.deadLimb) {
+    // a dead limb, bare and silvered, from low on the trunk
+    const limb from = t.limbs[3];
+    float sx = from.bx, sy = from.by, st = -dir * (0.3f + 0.6f * rnd(5));
+    growLimb(t, sx, sy, st, H * (0.2f + 0.15f * rnd(6)), H * 0.02f, H * 0.004f, 3, 0.7f, seed + salt::DEAD_SNAG);
   }
   return t;
 }
@@ -300,8 +364,9 @@ framingTree shapeFirs(float H, float dir, uint32_t seed) {
   return t;
 }
 
-// Signed distance in block pixels from (px, py) to a tree's silhouette: negative inside.
-float treeDistance(const framingTree& t, float px, float py) {
+// Signed distance in block pixels from (px, py) to a tree's wood, its limbs and trunk:
+// negative inside.
+float woodDistance(const framingTree& t, float px, float py) {
   float d = 1e9f;
   for (const limb& l : t.limbs) {
     float dx = l.bx - l.ax, dy = l.by - l.ay, len2 = dx * dx + dy * dy + 1e-6f;
@@ -309,17 +374,29 @@ float treeDistance(const framingTree& t, float px, float py) {
     float ex = px - l.ax - u * dx, ey = py - l.ay - u * dy;
     d = std::min(d, std::sqrt(ex * ex + ey * ey) - mixf(l.ra, l.rb, u));
   }
+  return d;
+}
+
+// And to its foliage: each mass flat beneath, tufted along its top.
+float foliageDistance(const framingTree& t, float px, float py) {
+  float d = 1e9f;
   for (const foliage& m : t.masses) {
     float ex = (px - m.x) / m.rx, ey = (py - m.y) / m.ry;
+    // (its underside nearly straight: a slab of needles, not a puff)
+    if (ey < 0) ey *= 1.6f;
     float r = std::sqrt(ex * ex + ey * ey);
-    // a ragged outline: tufts along the edge, the underside cut in scallops
+    // its outline in rounded lobes, as a knife scallops a clump of needles: bold along the top,
+    // shallow beneath
     float ang = std::atan2(ey, ex);
-    float ragged = 1 + 0.16f * gradientNoise(std::cos(ang) * 1.6f, std::sin(ang) * 1.6f, m.seed) +
-                   0.08f * std::sin(ang * 11 + m.seed % 7) * (ey < 0 ? 1.5f : 0.9f);
+    float lobes = std::fabs(std::sin(ang * PAD_LOBES + static_cast<float>(m.seed % 7)));
+    float ragged = 1 + 0.1f * gradientNoise(std::cos(ang) * 1.6f, std::sin(ang) * 1.6f, m.seed) +
+                   (ey > 0 ? 0.16f : 0.05f) * (lobes - 0.5f);
     d = std::min(d, (r - ragged) * std::min(m.rx, m.ry));
   }
   return d;
 }
+
+float treeDistance(const framingTree& t, float px, float py) { return std::min(woodDistance(t, px, py), foliageDistance(t, px, py)); }
 
 // Draws the framing tree of the print's first near ledge, where that lies in distances
 // zA .. zB: rooted on the ledge's outline where it stands high, leaning out over the view, dark
@@ -344,7 +421,9 @@ void plantFramingTrees(const scene& s, const camera& cam, const layerHits& L, in
   H = std::min(H, rootY - frameTop - 0.1f * cam.VH);  // its crown well clear of the frame's top
   if (H < 40) return;
   rootY += 0.04f * H;  // rooted in a crack below the outline, not balanced on it
-  framingTree tree = !s.canyon ? shapeFirs(H, -l.side, seed) : s.snag ? shapeSnag(H, -l.side, seed) : shapeJuniper(H, -l.side, seed);
+  framingTree tree = !s.canyon ? shapeFirs(H, -l.side, seed)
+                     : s.snag  ? shapeSnag(H, -l.side, seed)
+                               : shapeCanyonTree(H, -l.side, seed, s.tree);
   float x0 = 1e9f, x1 = -1e9f, yTop = 0;
   for (const limb& b : tree.limbs) {
     x0 = std::min({x0, b.ax - b.ra, b.bx - b.rb});
@@ -362,22 +441,32 @@ void plantFramingTrees(const scene& s, const camera& cam, const layerHits& L, in
   for (int y = ya; y <= yb; y++)
     for (int x = xa; x <= xb; x++) {
       float px = x + 0.5f - col, py = rootY - (y + 0.5f);
-      float d = treeDistance(tree, px, py);
+      float dWood = woodDistance(tree, px, py), dLeaves = foliageDistance(tree, px, py);
+      float d = std::min(dWood, dLeaves);
       float inside = clamp01(0.5f - d);
       if (inside <= 0) continue;
       size_t o = static_cast<size_t>(y - y0) * W + x;
       // a crescent lit along the edge toward the low sun (from +x at dawn, -x at dusk), the
       // rest of the tree in shade
-      const float reach = 0.05f * H;
-      float litDawn = clamp01(0.5f + treeDistance(tree, px + reach, py + 0.4f * reach));
-      float litDusk = clamp01(0.5f + treeDistance(tree, px - reach, py + 0.4f * reach));
+      // (a canyon tree's pads take the light more from above: each slab's top a lit plane
+      // where the slab over it leaves it open to the sky)
+      const float reach = 0.05f * H, rise = s.canyon ? PAD_TOP_LIT : 0.4f;
+      float litDawn = clamp01(0.5f + treeDistance(tree, px + reach, py + rise * reach));
+      float litDusk = clamp01(0.5f + treeDistance(tree, px - reach, py + rise * reach));
       t.z[o] = std::min(t.z[o], l.zFront);
       t.cover[o] = std::max(t.cover[o], inside);
-      std::vector<float>& mass = tree.bare ? t.wood : t.veg;
-      mass[o] = std::max(mass[o], inside);
+      // the wood where it stands in front of the foliage or clear of it: a living tree's trunk
+      // and limbs are cut in the key block, dark through, a thin edge lit toward the sun
+      float wood = tree.bare ? inside : clamp01(0.5f - dWood) * clamp01(dLeaves + 1.5f);
+      float leaves = tree.bare ? 0 : clamp01(0.5f - dLeaves) * (1 - wood);
+      t.wood[o] = std::max(t.wood[o], wood);
+      t.veg[o] = std::max(t.veg[o], leaves);
       t.shadeLeft[o] = 1 - litDawn;
       t.shadeRight[o] = 1 - litDusk;
-      t.key[o] = std::max(t.key[o], inside * clamp01(d + keyW + 0.5f));
+      if (s.canyon && !tree.bare) t.shadeTop[o] = leaves * (1 - clamp01(0.5f + treeDistance(tree, px, py + PAD_UNDER_SHADE * reach)));
+      float outline = inside * clamp01(d + keyW + 0.5f);
+      float trunk = tree.bare ? 0 : wood * (1 - TRUNK_LIT * std::max(litDawn, litDusk));
+      t.key[o] = std::max({t.key[o], outline, trunk});
     }
 }
 
@@ -490,7 +579,7 @@ void plantTrees(const scene& s, const camera& cam, const layerHits& L, int y0, i
 
 treeMarks emptyTreeMarks(size_t pixels) {
   treeMarks t;
-  for (auto* v : {&t.veg, &t.wood, &t.cover, &t.shadeLeft, &t.shadeRight, &t.key}) v->assign(pixels, 0);
+  for (auto* v : {&t.veg, &t.wood, &t.cover, &t.shadeLeft, &t.shadeRight, &t.shadeTop, &t.key}) v->assign(pixels, 0);
   t.z.assign(pixels, 1e9f);
   return t;
 }
@@ -505,7 +594,7 @@ int firstTreeRow(const treeMarks& t, int W) {
 // Keeps rows from .. from + rows of the marks only, as if they had been planted into those alone.
 void keepTreeRows(treeMarks& t, int W, int from, int rows) {
   const size_t skip = static_cast<size_t>(from) * W, keep = static_cast<size_t>(rows) * W;
-  for (auto* v : {&t.veg, &t.wood, &t.cover, &t.z, &t.shadeLeft, &t.shadeRight, &t.key}) {
+  for (auto* v : {&t.veg, &t.wood, &t.cover, &t.z, &t.shadeLeft, &t.shadeRight, &t.shadeTop, &t.key}) {
     v->erase(v->begin(), v->begin() + static_cast<std::ptrdiff_t>(skip));
     v->resize(keep);
   }

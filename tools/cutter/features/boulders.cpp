@@ -9,17 +9,23 @@
 
 namespace {
 
+// The near plain's swells lie in the slickrock's beds as long low benches across the view, the
+// edge of one bed after another, rather than as round mounds: their field, stretched across.
+constexpr float SWELL_ACROSS = 260;  // m: about how far a bench runs across the view
+constexpr float SWELL_DEEP = 55;     // m: about how deep one lies, from its riser back
+float swellField(const scene& s, float x, float z) { return fbm(x / SWELL_ACROSS, z / SWELL_DEEP, 2, s.seed + salt::CASTLE_SWELLS); }
+
 // How near the foot of the castle plain's swells and humps (mx, mz) lies: 1 right at the foot,
 // where a swell's or a hump's field comes up through its edge, in one of the groups that rock
 // gathers in along it; 0 on the rest of the foot, out on the open plain or up on the rock.
 float rockFoot(const scene& s, float mx, float mz) {
   float group = smooth01(0.05f, 0.3f, gradientNoise(mx / 38, mz / 30, s.seed + salt::ROCK_GROUPS));
   if (group <= 0) return 0;
-  float swellField = fbm(mx / 90, mz / 70, 2, s.seed + salt::CASTLE_SWELLS) + 0.2f * smooth01(250, 80, mz);
-  float foot = smooth01(-0.15f, -0.06f, swellField) * smooth01(0.04f, 0.0f, swellField) * smooth01(35, 60, mz);
+  float swells = swellField(s, mx, mz) + 0.2f * smooth01(250, 80, mz);
+  float foot = smooth01(-0.15f, -0.06f, swells) * smooth01(0.04f, 0.0f, swells) * smooth01(35, 60, mz);
   if (s.humps.height > 0 && mz > 0.5f * s.humps.near) {
-    float humpField = fbm(mx / s.humps.breadth, mz / s.humps.breadth, 3, s.seed + salt::HUMP_FIELD);
-    foot = std::max(foot, smooth01(-0.1f, -0.04f, humpField) * smooth01(0.04f, 0.0f, humpField) * smooth01(0.5f * s.humps.near, s.humps.near, mz));
+    float humps = humpField(s, mx, mz);
+    foot = std::max(foot, smooth01(-0.1f, -0.04f, humps) * smooth01(0.04f, 0.0f, humps) * smooth01(0.5f * s.humps.near, s.humps.near, mz));
   }
   return group * foot;
 }
@@ -67,7 +73,7 @@ float floorAt(const scene& s, float x, float z) {
   // more and higher near us, where the plain would otherwise lie open and dark
   float nearUs = smooth01(250, 80, z);
   float swell = swellZ <= 0 ? 0
-                            : (5 + 4 * nearUs) * smooth01(0.0f, 0.6f, fbm(x / 90, z / 70, 2, s.seed + salt::CASTLE_SWELLS) + 0.2f * nearUs) * swellZ * (1 - wash);
+                            : (5 + 4 * nearUs) * smooth01(0.0f, 0.6f, swellField(s, x, z) + 0.2f * nearUs) * swellZ * (1 - wash);
   // each swell a low bed or two of slickrock: a lit riser under a level top, not a rounded
   // mound whose flank the low sun would print as a pale oval
   if (swell > 0) swell = slickrockBeds(s.seed, x, z, 3 * swell) / 3;

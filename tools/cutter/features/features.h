@@ -147,6 +147,9 @@ float mesaValley(uint32_t seed, float x, float z, float phase);
 
 // The height of the slickrock humps out on a plain at (x, z), m: their smooth domes, before
 // their beds are cut (0 off them).
+// The field the slickrock humps rise through (above 0: a hump), stretched across the view as
+// the scene's humps lie.
+float humpField(const scene& s, float x, float z);
 float slickrockHump(const scene& s, float x, float z);
 // The near slickrock's beds at (x, z) from the height `raw` of its smooth form; where `breaks`
 // is above 0, a massive bed's face here and there dies away into rounded slope.

@@ -56,6 +56,9 @@ float buttressAt(float z, int side, uint32_t seed) {
 
 namespace {
 
+// where the field of a wall's bench (-1..1) lies under this, the bench opens out broad; over
+// it the face stands sheer to a narrow lip
+constexpr float BENCH_OPENS = -0.45f;
 constexpr float CONE_TALLEST = 0.45f;  // of the wall's height, the most a cone banks up its face
 // m of fall for each m of the large form's own fall that the cone runs out: the slope under a
 // wall stands about as steep as rubble lies, so a cone on it must fall a little faster to meet
@@ -107,12 +110,11 @@ float talusCone(float z, float out, int side, int wallIndex, float tallest, uint
 }
 
 // The goosenecks' column, from the river up: a deep inner gorge under the hard bed of its own
-// rim, one massive sheer wall over thin ledges and long slopes, a lesser wall, the rim's cap.
-// Few units, of very unequal thickness, so that the walls read as rock and not as contour lines.
-constexpr unit GOOSENECK_COLUMN[] = {{0.12f, weathers::gorge}, {0.08f, weathers::cliff}, {0.05f, weathers::ledges},
-                                     {0.1f, weathers::slope},  {0.22f, weathers::wall},  {0.07f, weathers::slope},
-                                     {0.04f, weathers::ledges}, {0.09f, weathers::wall}, {0.13f, weathers::slope},
-                                     {0.1f, weathers::cliff}};
+// rim, a long slope, one massive sheer wall, a slope, and a lesser wall up to the rim.
+// Few units, of very unequal thickness, hard cliffs over soft slopes, so that the walls read as
+// cliff bands and not as contour lines.
+constexpr unit GOOSENECK_COLUMN[] = {{0.12f, weathers::gorge}, {0.07f, weathers::cliff}, {0.15f, weathers::slope},
+                                     {0.36f, weathers::wall},  {0.16f, weathers::slope}, {0.14f, weathers::wall}};
 
 }  // namespace
 
@@ -142,9 +144,10 @@ float gorgeBeds(const scene& s, float x, float z, float raw, bool cones) {
     }
     if (u.how != weathers::wall) continue;
     if (raw >= from && raw < to) {
-      // nor does a wall's bench run the whole length: here and there the face stands higher,
-      // nearly to the foot of the slope above, and the bench narrows to a lip or ends
-      float narrow = smooth01(-0.1f, 0.15f, gradientNoise(z / 420, sideOf() * 5.3f + from / 40, s.seed + salt::BENCH_NARROWS));
+      // nor does a wall's bench run the whole length: along most of it the face stands sheer,
+      // nearly to the foot of the slope above, the bench narrowed to a lip; here and there it
+      // opens out broad
+      float narrow = smooth01(BENCH_OPENS, BENCH_OPENS + 0.25f, -gradientNoise(z / 420, sideOf() * 5.3f + from / 40, s.seed + salt::BENCH_NARROWS));
       if (narrow > 0) {
         float steep = mixf(raw, from + (to - from) * weather(weathers::cliff, (raw - from) / (to - from), 0), 0.92f);
         h = mixf(h, steep, narrow);

@@ -12,6 +12,12 @@
 constexpr float RIM_NEAR = 140;
 float nearRimAt(uint32_t seed, float x) { return RIM_NEAR + 0.12f * std::fabs(x) + 40 * fbm(x / 110, 0.5f, 3, seed + salt::NEAR_RIM); }
 
+// The temples standing in the canyon: their least and greatest height, as fractions of the
+// rim's, and where on the field that places them their foot and their summit lie
+constexpr float TEMPLE_LOWEST = 0.6f, TEMPLE_HIGHEST = 0.95f;
+constexpr float TEMPLE_FOOT = -0.15f, TEMPLE_SUMMIT = 0.3f;
+constexpr float TEMPLES_APART = 850;  // m, about how far apart the temples stand
+
 rimHeights rimGround(uint32_t seed, float x, float z) {
   float n1 = fbm(x / 900, z / 900, 3, seed + salt::CANYON_SWELLS);
   // we stand on a point of the rim, its edge a stone's throw ahead, broken into points and
@@ -38,10 +44,12 @@ rimHeights rimGround(uint32_t seed, float x, float z) {
   h -= (platform - 30) * std::sqrt(gorge) * smooth01(300, 700, inside);
   // temples and buttes standing inside the canyon, each of its own height
   rimHeights r;
-  r.top = top * (0.5f + 0.38f * smooth01(0.2f, 0.55f, n1));
+  r.top = top * (TEMPLE_LOWEST + (TEMPLE_HIGHEST - TEMPLE_LOWEST) * smooth01(0.2f, 0.55f, n1));
   // (their outlines broken into spurs and bays, so that none stands as a drum)
   float lobes = 0.16f * fbm(x / 170, z / 170, 2, seed + salt::BUTTE_LOBES);
-  r.temple = r.top * smooth01(-0.12f, 0.33f, fbm(x / 1100, z / 1100, 3, seed + salt::BUTTES) + lobes) * smooth01(450, 1000, inside);
+  // (their smooth form rising over a broad foot to a narrow summit, so that each steps up
+  // in its strata to a small top rather than standing as a drum with a broad level one)
+  r.temple = r.top * smooth01(TEMPLE_FOOT, TEMPLE_SUMMIT, fbm(x / TEMPLES_APART, z / TEMPLES_APART, 3, seed + salt::BUTTES) + lobes) * smooth01(450, 1000, inside);
   // side canyons cut into the far plateau; mesas on it far off
   float side = smooth01(0.72f, 0.86f, ridged(x / 2600, z / 2600, 3, seed + salt::SIDE_CANYONS, 1.2f)) * smooth01(-200, 200, -inside);
   h -= 260 * side * smooth01(5000, 6000, z);
@@ -122,15 +130,27 @@ float rimLedgesAt(const scene& s, float x, float z) {
 
 namespace {
 
-// A butte's own profile, as a fraction of its top, from how far in it its smooth form lies (0 at
-// its foot, 1 on its top): a long talus slope, steepening upward, under one sheer cap. How much
-// of it is cap varies from butte to butte (`top` tells them apart).
+// A temple's or butte's own profile, as a fraction of its top, from how far in it its smooth
+// form lies (0 at its foot, 1 on its top): stepped strata as the canyon's walls stand, each hard
+// bed a sheer cliff over the soft bed's slope below it, each cliff set back from the one under
+// it, narrowing to the cap. From the foot: a long talus slope, the thick lower cliff, a slope of
+// ledges, the middle cliff, a narrow bench, the cap's cliff and its top. Each corner is (how far
+// in, how high), both as fractions; how far the lower cliff stands varies from temple to temple
+// (`top` tells them apart), so that no two are one shape.
+constexpr float TEMPLE_STEPS[][2] = {{0, 0},        {0.4f, 0.26f},  {0.43f, 0.54f}, {0.66f, 0.62f},
+                                     {0.69f, 0.83f}, {0.86f, 0.87f}, {0.88f, 0.99f}, {1, 1}};
+constexpr float TEMPLE_VARY = 0.08f;  // of the height, how far the lower cliff's top moves between temples
+
 float butteProfile(float m, float top) {
-  float capFoot = 0.5f + 0.15f * (top / 23 - std::floor(top / 23));
-  const float faceFoot = 0.84f, faceTop = 0.9f;
-  if (m < faceFoot) return capFoot * std::pow(m / faceFoot, 1.6f);
-  if (m < faceTop) return capFoot + (0.97f - capFoot) * (1 - std::pow(1 - (m - faceFoot) / (faceTop - faceFoot), 2.5f));
-  return 0.97f + 0.03f * clamp01((m - faceTop) / (1 - faceTop));
+  float vary = TEMPLE_VARY * (top / 23 - std::floor(top / 23) - 0.5f);
+  constexpr int n = sizeof(TEMPLE_STEPS) / sizeof(TEMPLE_STEPS[0]);
+  for (int k = 1; k < n; k++) {
+    if (m > TEMPLE_STEPS[k][0] && k < n - 1) continue;
+    float m0 = TEMPLE_STEPS[k - 1][0], m1 = TEMPLE_STEPS[k][0];
+    float h0 = TEMPLE_STEPS[k - 1][1] + (k - 1 == 2 ? vary : 0), h1 = TEMPLE_STEPS[k][1] + (k == 2 ? vary : 0);
+    return mixf(h0, h1, clamp01((m - m0) / (m1 - m0)));
+  }
+  return 1;
 }
 
 // Near the eye the ground grid's cells span a hundred pixels and more, and would round walls,

@@ -25,6 +25,11 @@ constexpr float SLICK_THIN = 5;  // a bed thinner than this weathers into a ledg
 }  // namespace
 
 
+float humpField(const scene& s, float x, float z) {
+  float b = s.humps.breadth;
+  return fbm(x / (b * s.humps.stretch), z / b, 3, s.seed + salt::HUMP_FIELD);
+}
+
 // The height of the low humps of slickrock at (x, z), m, before their beds are cut; they stand
 // clear of a plain's washes.
 float slickrockHump(const scene& s, float x, float z) {
@@ -36,9 +41,9 @@ float slickrockHump(const scene& s, float x, float z) {
   if (s.humps.vary > 0) {
     // each hump its own height, its top a dome rather than a level table
     float tall = 1 + s.humps.vary * fbm(x / (2.5f * b), z / (2.5f * b), 2, s.seed + salt::HUMP_HEIGHTS);
-    h = s.humps.height * tall * std::sqrt(smooth01(0.0f, 0.6f, fbm(x / b, z / b, 3, s.seed + salt::HUMP_FIELD))) * smooth01(s.humps.far, 300, z) * nearEye;
+    h = s.humps.height * tall * std::sqrt(smooth01(0.0f, 0.6f, humpField(s, x, z))) * smooth01(s.humps.far, 300, z) * nearEye;
   } else {
-    h = s.humps.height * smooth01(0.0f, 0.35f, fbm(x / b, z / b, 3, s.seed + salt::HUMP_FIELD)) * smooth01(s.humps.far, 300, z) * nearEye;
+    h = s.humps.height * smooth01(0.0f, 0.35f, humpField(s, x, z)) * smooth01(s.humps.far, 300, z) * nearEye;
   }
   for (const plainWash& w : s.wash.plains) {
     if (h <= 0) break;

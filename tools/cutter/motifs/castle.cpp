@@ -10,6 +10,10 @@
 
 namespace {
 
+constexpr float APRON_HIGH = 130;     // m: how far up the butte's walls its talus apron banks
+constexpr float APRON_REACH = 650;    // m: the most the apron runs out from the walls' foot
+constexpr float APRON_CONCAVE = 1.7f; // how much steeper the apron stands under the walls than at its toe
+
 float height(uint32_t seed, float x, float z) {
   float n1 = fbm(x / 900, z / 900, 3, seed + salt::CANYON_SWELLS);
   // a level desert; one great butte with towers, mesas far off
@@ -18,13 +22,18 @@ float height(uint32_t seed, float x, float z) {
   float butte = smooth01(1100, 1000, d);
   float towers = smooth01(0.55f, 0.7f, ridged(x / 220, z / 160, 3, seed + salt::CASTLE_TOWERS)) * smooth01(1000, 850, d);
   float plain = 22 + 10 * fbm(x / 400, z / 400, 2, seed + salt::CASTLE_PLAIN);
+  // the butte stands on an apron of its own rubble: talus cones under its gullies and aprons
+  // between them, their toes running out onto the plain at uneven reaches
+  float cones = 0.5f + 0.5f * ridged(x / 160, z / 110, 2, seed + salt::CASTLE_APRON);
+  float toe = APRON_REACH * (0.55f + 0.45f * cones);
+  float apron = APRON_HIGH * std::pow(smooth01(1000 + toe, 1000, d), APRON_CONCAVE) * (0.7f + 0.3f * cones);
   // (slickrock swells out on the plain in humps, too finely bedded for the grid: see rock);
   // near us low slabs of it, their edges catching the light
   float slab = fbm(x / 70, z / 45, 3, seed + salt::CASTLE_SLABS);
   plain += (4 * smooth01(-0.02f, 0.02f, slab) + 4 * smooth01(0.22f, 0.26f, slab)) * smooth01(900, 300, z);
   float far = smooth01(0.2f, 0.28f, fbm(x / 3000, z / 3000, 3, seed + salt::CASTLE_FAR)) * smooth01(7000, 10000, z);
   float lake = smooth01(0.05f, 0.2f, fbm(x / 2500, z / 2500, 3, seed + salt::CASTLE_LAKE)) * smooth01(8000, 11000, z);
-  return std::max({plain - 30 * lake, 300 * butte + 160 * towers, 420 * far});
+  return std::max({plain - 30 * lake, plain + apron, 300 * butte + 160 * towers, 420 * far});
 }
 
 // the plain's rock too fine for the grid: the humps in their beds, the swells and boulders near
@@ -45,22 +54,23 @@ scene build(uint32_t seed) {
   s.scrub.sage = true;
   // the alpenglow's palette prints the dusk's shade channel alone
   s.onlyLight = 2;
+  s.tree = framingForm::split;
   s.sculpted = true;  // boulders on the plain below the eye
   s.sculpt = rock;
   // humps of slickrock out on the plain, none right under the eye, where one would fill
   // the print
   s.humps.height = 24;
   s.humps.breadth = 200;
-  s.humps.near = 100;
-  s.humps.far = 520;
-  // under the eye the plain's slickrock lies in slabs broken along its joints, the last
-  // light catching the lips of those that stand over their neighbours toward the sun
-  s.joints.reach = 180;
-  // (its boulders lie in groups at the swells' feet, not one on each block, where the low
-  // sun would whiten their tops)
-  s.joints.boulders = false;
-  // in outcrops, the open plain between them
-  s.joints.outcrops = true;
+  s.humps.near = 450;
+  s.humps.far = 900;
+  // each domed and of its own height, its massive beds' faces breaking into rounded slope,
+  // so that none stands as a box of level beds
+  s.humps.vary = 0.35f;
+  // and each a long low bench across the view, the edge of a bed, not a round swell
+  s.humps.stretch = 2.5f;
+  s.humps.breaks = 0.3f;
+  // (under the eye the plain's slickrock lies in the low slabs and benches of its height, not
+  // broken block by block along its joints, which from above would tile the foot like cracked mud)
   // boulders gather at the feet of the swells and humps, of unlike sizes
   s.boulders.sizes = true;
   fillRockFall(s);
@@ -93,4 +103,4 @@ scene build(uint32_t seed) {
 
 }  // namespace
 
-extern const motifDef castleMotif{motif::castle, build, {29, 45}};
+extern const motifDef castleMotif{motif::castle, build, {23, 21}};

@@ -22,14 +22,18 @@ scene build(uint32_t seed) {
   s.rim.ledges = 3;
   s.sculpt = rimLedgesAt;
   s.rim.planesEnd = 2600;
+  // beyond the temples nearest us the canyon recedes in planes of tone, one to a layer
+  s.steppedFrom = 1500;
+  s.tree = framingForm::pinyon;
+  s.ledgeTopPale = 0.3f;
   // blackbrush on the broad platform below the walls, grey-green against their red
-  s.scrub.cover = 0.6f;
+  s.scrub.cover = 0.15f;
   s.scrub.below = 240;
   settleCanyon(s);
   standEye(s, 30);
   s.horizon = 0.38f;
   s.ledges = {framingLedge(s, LEFT, 0.18f, 0.45f, -0.5f, -0.16f, 50, 140),
-              framingLedge(s, RIGHT, 0.28f, 0.5f, -0.6f, -0.32f, 45, 120)};
+              framingLedge(s, RIGHT, 0.3f, 0.5f, -0.45f, -0.1f, 45, 120)};
   s.upLedges = {framingLedge(s, LEFT, 0.08f, 0.19f, -0.7f, -0.32f, 50, 140),
                 framingLedge(s, RIGHT, 0.1f, 0.2f, -0.8f, -0.55f, 45, 120)};
   s.upHorizon = 0.34f;
@@ -41,4 +45,4 @@ scene build(uint32_t seed) {
 
 }  // namespace
 
-extern const motifDef rimMotif{motif::rim, build, {57, 90}};
+extern const motifDef rimMotif{motif::rim, build, {49, 48}};

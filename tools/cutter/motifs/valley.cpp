@@ -26,6 +26,7 @@ scene build(uint32_t seed) {
   s.humps.height = 46;
   // the tree on the ledge low, against the valley rather than in the clouds' sky
   s.treeSize = 0.7f;
+  s.tree = framingForm::ponderosa;
   // its wash winds down the floor, a lesser one coming in from the left across the open floor
   // to join it a little way out; its bed narrower near the eye, where it would spread across
   // the upright print's foot
