@@ -41,7 +41,7 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
   band b;
   const int W = cam.W;
   struct billow { float x, y, r; bool row; };  // a billow's middle and radius, in block pixels; in the lowest row
-  struct bank { float cx, base, half, thick, lobe, tilt; std::vector<billow> billows; };
+  struct bank { float cx, base, half, thick, lobe, tilt, rise; std::vector<billow> billows; };
   std::vector<bank> banks;
   const int count = cam.H > cam.W ? 3 : 5;  // the upright print's narrow sky takes fewer
   const float printL = (cam.W - cam.VW) * 0.5f, printT = (cam.H - cam.VH) * 0.5f;
@@ -75,6 +75,7 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
     // the underside's own shape: how deep its lobes hang and which way it leans
     c.lobe = CLOUD_LOBE * (0.5f + 1.5f * rnd(15));
     c.tilt = CLOUD_TILT * (2 * rnd(16) - 1);
+    c.rise = CLOUD_HALF_RISE * (0.6f + 0.8f * rnd(17));  // and how far up its shade climbs
     // heaped of billows: a row of broad ones along the level underside, low toward the bank's
     // ends so that each end rounds off; a tier of smaller ones heaped on them; a head, or two,
     // standing above the rest off the bank's middle. Each billow its own size, so that the
@@ -138,7 +139,7 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
     }
     float wave = 1.6f * CLOUD_FOOT_WAVER * c.thick * gradientNoise(u * 7.1f, c.cx * 0.01f + 3, seed + salt::CLOUD_SHADE_EDGES);
     bool low = py > under - CLOUD_SHADE_REACH * c.thick;
-    float half = !lit && low ? 1.0f : clamp01(py - (under - CLOUD_HALF_RISE * c.thick + wave) + 0.5f);
+    float half = !lit && low ? 1.0f : clamp01(py - (under - c.rise * c.thick + wave) + 0.5f);
     float deep = clamp01(py - (under - CLOUD_DEEP_RISE * c.thick - wave) + 0.5f);
     *shade = HALF_TONE * half + (CLOUD_SHADE - HALF_TONE) * deep;
     *fade = smooth01(under + CLOUD_FOOT_FADE * c.thick, under - CLOUD_FOOT_FADE * c.thick, py);
