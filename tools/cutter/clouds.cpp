@@ -13,9 +13,18 @@ namespace {
 // The clouds in the sky, as fractions of a bank's height
 constexpr float CLOUD_SHADE = 0.8f;        // the shade's depth along a bank's foot (1: the full shade)
 constexpr float CLOUD_HALF_RISE = 0.38f;   // how far up the bank its half tone reaches
-constexpr float CLOUD_DEEP_RISE = 0.14f;   // and its deeper tone along the foot
+constexpr float CLOUD_DEEP_RISE = 0.08f;   // and its deeper tone along the foot (inside its fade, where its step is no cut edge)
 constexpr float CLOUD_FOOT_FADE = 0.12f;   // the bank thins into the sky over this much either side of its foot
-constexpr float CLOUD_FOOT_WAVER = 0.07f;  // how far the foot wavers up and down along the bank
+constexpr float CLOUD_FOOT_WAVER = 0.03f;  // how far the foot wavers up and down along the bank
+// each billow of the underside hangs its own lobe: its lowest point this share of its radius
+// below the bank's base line (a share drawn for each bank, up to twice this)
+constexpr float CLOUD_LOBE = 0.35f;
+constexpr float CLOUD_TILT = 0.12f;        // the most the underside leans, end to end, in bank heights
+// a billow's lit cap: a circle raised this share of its radius, of this share of its radius, so
+// that the lower crescent of each billow, wherever no other billow's cap covers it, lies in shade
+constexpr float CLOUD_CAP_LIFT = 0.5f;
+constexpr float CLOUD_CAP_SIZE = 0.62f;
+constexpr float CLOUD_SHADE_REACH = 0.42f;  // no billow is shaded higher than this above the underside
 // The clouds stand farther than any ground: moving with the eye they would shift by less than a
 // pixel, so they keep still while the land's layers slide across them, the nearest most (only the
 // page's slow zoom, which a still layer does not take, spreads the land at the print's sides)
@@ -24,15 +33,15 @@ constexpr float CLOUD_DRIFT = 0;
 }  // namespace
 
 // Clouds in the sky, cut as a printer cuts them: banks of different sizes, each heaped of
-// billows over an almost level underside, white above, shaded in two tones toward their foot and
-// thinning into the sky there, with no outline. They stand
+// billows over a lobed, leaning underside, white above, each billow shaded on its lower crescent,
+// a deeper tone along the foot, thinning into the sky there, with no outline. They stand
 // inside the print and clear of the ground beneath them wherever the eye drifts, and are not
 // stacked evenly. One block of their own. groundTop: per column, the highest ground of any layer.
 band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& groundTop) {
   band b;
   const int W = cam.W;
   struct billow { float x, y, r; bool row; };  // a billow's middle and radius, in block pixels; in the lowest row
-  struct bank { float cx, base, half, thick; std::vector<billow> billows; };
+  struct bank { float cx, base, half, thick, lobe, tilt, rise; std::vector<billow> billows; };
   std::vector<bank> banks;
   const int count = cam.H > cam.W ? 3 : 5;  // the upright print's narrow sky takes fewer
   const float printL = (cam.W - cam.VW) * 0.5f, printT = (cam.H - cam.VH) * 0.5f;
@@ -57,12 +66,16 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
     // a low sky takes lower banks, still heaped: never much longer than twice their height
     c.thick = std::min(c.thick, (lowest - 40 - skyTop) / 2.5f);
     c.half = std::min(c.half, 2.6f * c.thick);
-    float low = lowest - 0.45f * c.thick - 40, high = skyTop + 1.9f * c.thick;
+    float low = lowest - 0.5f * c.thick - 40, high = skyTop + 1.9f * c.thick;
     c.base = low <= high || c.thick < 25 ? -1e9f : high + (low - high) * (0.15f + 0.8f * rnd(4));
     // a bank does not hide behind another: each stands clear of those before it
     for (const bank& o : banks)
       if (std::fabs(o.cx - c.cx) < 0.6f * (o.half + c.half)) c.base = -1e9f;
     if (c.base < 0) continue;
+    // the underside's own shape: how deep its lobes hang and which way it leans
+    c.lobe = CLOUD_LOBE * (0.5f + 1.5f * rnd(15));
+    c.tilt = CLOUD_TILT * (2 * rnd(16) - 1);
+    c.rise = CLOUD_HALF_RISE * (0.6f + 0.8f * rnd(17));  // and how far up its shade climbs
     // heaped of billows: a row of broad ones along the level underside, low toward the bank's
     // ends so that each end rounds off; a tier of smaller ones heaped on them; a head, or two,
     // standing above the rest off the bank's middle. Each billow its own size, so that the
@@ -96,25 +109,37 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
     banks.push_back(c);
   }
   // the signed distance from (px, py) to bank c's outline, in block pixels (below 0 inside),
-  // and how much of the point lies in shade. The billows stand as one white mass in the light;
-  // toward the underside the shade deepens in two flat tones, each cut along a wavering line,
-  // and the bank itself thins into the sky over a wavering foot, wiped on as a bokashi, rather
-  // than stopping along a ruled line
+  // and how much of the point lies in shade. The underside is cut as a shape of its own: each
+  // billow of the lowest row hangs a lobe, the line leaning a little, and the bank thins into
+  // the sky across it, wiped on as a bokashi, never along a ruled line. Each billow is lit on
+  // its cap and shaded on its lower crescent, in a flat half tone, wherever no other billow's
+  // cap covers it; the deeper tone follows the lobes along the foot.
   auto bankAt = [&](const bank& c, float px, float py, float* shade, float* fade) {
     float u = (px - c.cx) / c.half;
     if (std::fabs(u) >= 1) return 1e9f;
-    float under = c.base + CLOUD_FOOT_WAVER * c.thick * gradientNoise(u * 3.1f, c.cx * 0.01f, seed + salt::CLOUD_BASES);
+    float under = -1e9f;
+    for (const billow& o : c.billows) {
+      float dx = px - o.x;
+      if (o.row && std::fabs(dx) < o.r)
+        under = std::max(under, o.y + (0.3f + c.lobe) * std::sqrt(o.r * o.r - dx * dx));
+    }
+    if (under < -1e8f) under = c.base;
+    under += c.tilt * u * c.thick;
+    under += CLOUD_FOOT_WAVER * c.thick * gradientNoise(u * 3.1f, c.cx * 0.01f, seed + salt::CLOUD_BASES);
     float d = 1e9f;
+    bool lit = false;
     for (const billow& o : c.billows) {
       float dx = px - o.x, dy = py - o.y;
       // its outline a string of small swells, as a cutter's gouge leaves them
       float around = std::atan2(dy, dx);
       float r = o.r * (1 + 0.04f * std::fabs(std::sin(around * (5 + o.r / c.thick * 4) + o.x * 0.1f)));
       d = std::min(d, std::sqrt(dx * dx + dy * dy) - r);
+      float cy = dy + CLOUD_CAP_LIFT * o.r;
+      lit = lit || dx * dx + cy * cy < CLOUD_CAP_SIZE * CLOUD_CAP_SIZE * o.r * o.r;
     }
-    // the shade in two flat tones, each edge wavering along the bank as it swells
     float wave = 1.6f * CLOUD_FOOT_WAVER * c.thick * gradientNoise(u * 7.1f, c.cx * 0.01f + 3, seed + salt::CLOUD_SHADE_EDGES);
-    float half = clamp01(py - (under - CLOUD_HALF_RISE * c.thick + wave) + 0.5f);
+    bool low = py > under - CLOUD_SHADE_REACH * c.thick;
+    float half = !lit && low ? 1.0f : clamp01(py - (under - c.rise * c.thick + wave) + 0.5f);
     float deep = clamp01(py - (under - CLOUD_DEEP_RISE * c.thick - wave) + 0.5f);
     *shade = HALF_TONE * half + (CLOUD_SHADE - HALF_TONE) * deep;
     *fade = smooth01(under + CLOUD_FOOT_FADE * c.thick, under - CLOUD_FOOT_FADE * c.thick, py);
@@ -123,7 +148,7 @@ band cutCloudLayer(const camera& cam, uint32_t seed, const std::vector<float>& g
   float topMost = cam.H, bottomMost = 0;
   for (const bank& c : banks) {
     topMost = std::min(topMost, c.base - c.thick * 1.9f);
-    bottomMost = std::max(bottomMost, c.base + c.thick * 0.25f);
+    bottomMost = std::max(bottomMost, c.base + c.thick * (0.25f + c.lobe + CLOUD_TILT));
   }
   if (banks.empty()) topMost = skyTop, bottomMost = skyTop + 4;
   b.y0 = std::max(0, static_cast<int>(topMost) - 3);

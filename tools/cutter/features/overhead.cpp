@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float SHADOW_CELL = 1.7f;    // clouds overhead stand in cells this many breadths apart
+constexpr float SHADOW_CELL = 2.2f;    // clouds overhead stand in cells this many breadths apart, each clear of the next
 // a cloud lies this many times longer along the wind than across it; the wind blows from behind
 // the eye, so that each shadow, foreshortened on the floor, still shows its heaped shape
 constexpr float SHADOW_LONG = 1.8f;

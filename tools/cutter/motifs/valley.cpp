@@ -37,8 +37,8 @@ scene build(uint32_t seed) {
   // the clouds' shadows lie across the bare floor and the mesas (no sage there, whose patches
   // would read as a second pattern of shade): the shapes of the clouds overhead,
   // cut into the blocks where the print's clouds stand still (none on the ledge we stand on)
-  s.cloudShadows.breadth = 300;
-  s.cloudShadows.cover = 0.45f;
+  s.cloudShadows.breadth = 220;
+  s.cloudShadows.cover = 0.7f;
   s.cloudShadows.near = 230;
   settleCanyon(s);
   standEye(s, 45);
