@@ -233,13 +233,22 @@ habit habitOf(framingForm form) {
   return habitOf(framingForm::spreading);
 }
 
+// The draws a canyon tree's stem is shaped with, each the second argument of hash01 at the stem's
+// own seed, one purpose each (first by its tier k, then by its limb b). Where a stem forks
+// back over the rock (hand -1) or out over the view (hand +1), each hand draws apart.
+enum canyonTreeDraw : int {
+  TIER_REACH = 1, TIER_BROKEN_BACK = 2, TIER_BROKEN_OUT = 3, BOUGH_TURN_BACK = 4, BOUGH_TURN_OUT = 5,
+  BOUGH_LENGTH_BACK = 6, BOUGH_LENGTH_OUT = 7, TRUNK_PAD = 8,
+  LIMB_COUNT = 9, LIMB_ALONG = 10, LIMB_LENGTH = 11, PAD_SIZE = 12, LESSER_PAD = 13,
+};
+
 // A framing tree of canyon country, its form from its view (see habit), its details from its
 // seed: a dark trunk twisting out over the view (dir: +1 toward +x), a bare root clinging along
 // the rock, limbs forking from its top or boughs in tiers up it, each bearing a layered pad.
 framingTree shapeCanyonTree(float H, float dir, uint32_t seed, framingForm form) {
   const habit h = habitOf(form);
   framingTree t;
-  auto rnd = [&](int k) { return hash01(k, 17, seed); };
+  auto rnd = [&](int k) { return hash01(k, 17, seed); };  // the tree's own draws (its lean, its dead limb)
   float wind = dir * h.wind;
   // a bare root clinging along the rock
   float rx = 0, ry = 0, rt = -dir * 1.5f;
@@ -248,6 +257,8 @@ framingTree shapeCanyonTree(float H, float dir, uint32_t seed, framingForm form)
     float x = 0, y = 0;
     float turn = dir * (h.lean + 0.2f * (rnd(0) - 0.5f)) + (h.stems > 1 ? (stem - 0.5f) * h.stemsApart : 0);
     uint32_t own = seed + salt::STEMS_APART * stem;
+    // this stem's draws, one purpose each (what), by the tier or limb it is drawn for
+    auto draw = [&](canyonTreeDraw what, int index) { return hash01(index, what, own); };
     float length = H * h.trunk * (stem ? 0.8f : 1.0f);
     const size_t trunkFrom = t.limbs.size();
     growLimb(t, x, y, turn, length, H * h.girth * (stem ? 0.8f : 1.0f), H * h.girth * 0.55f, 4, h.wander, own);
@@ -258,27 +269,28 @@ framingTree shapeCanyonTree(float H, float dir, uint32_t seed, framingForm form)
       float seg = std::min(v * 4, 3.999f);
       const limb at = t.limbs[trunkFrom + static_cast<int>(seg)];
       float bx = mixf(at.ax, at.bx, seg - std::floor(seg)), by = mixf(at.ay, at.by, seg - std::floor(seg));
-      float reach = H * (0.14f + 0.1f * rnd(60 + k)) * (1.2f - 0.6f * v);
+      float reach = H * (0.14f + 0.1f * draw(TIER_REACH, k)) * (1.2f - 0.6f * v);
       for (int hand = -1; hand <= 1; hand += 2) {
-        if (hash01(k, hand + 3, own) < 0.2f) continue;  // a tier broken on one hand
-        float px = bx, py = by, pt = hand * (1.35f + 0.3f * hash01(k, hand + 5, own));
-        growLimb(t, px, py, pt, reach * (0.7f + 0.5f * hash01(k, hand + 7, own)), H * 0.018f, H * 0.008f, 2, 0.4f,
+        if (draw(hand < 0 ? TIER_BROKEN_BACK : TIER_BROKEN_OUT, k) < 0.2f) continue;  // a tier broken on one hand
+        float px = bx, py = by, pt = hand * (1.35f + 0.3f * draw(hand < 0 ? BOUGH_TURN_BACK : BOUGH_TURN_OUT, k));
+        float bough = reach * (0.7f + 0.5f * draw(hand < 0 ? BOUGH_LENGTH_BACK : BOUGH_LENGTH_OUT, k));
+        growLimb(t, px, py, pt, bough, H * 0.018f, H * 0.008f, 2, 0.4f,
                  own + salt::TIER_BOUGHS + 2 * k + hand);
         addPad(t, px - hand * reach * 0.2f, py, H * h.pad * (1.1f - 0.4f * v), wind, own + salt::TIER_PADS + 5 * k + hand);
       }
       // and now and then a pad over the trunk itself, the crown open between them, its boughs
       // and trunk showing through
-      if (rnd(70 + k) < 0.45f) addPad(t, bx, by + H * 0.02f, H * h.pad * 0.7f, wind, own + salt::TRUNK_PADS + k);
+      if (draw(TRUNK_PAD, k) < 0.45f) addPad(t, bx, by + H * 0.02f, H * h.pad * 0.7f, wind, own + salt::TRUNK_PADS + k);
     }
     // limbs forking from the trunk's top, each its own length, each ending in a pad
-    int limbs = h.limbsLeast + static_cast<int>(rnd(8 + stem) * (h.limbsMost - h.limbsLeast + 0.99f));
+    int limbs = h.limbsLeast + static_cast<int>(draw(LIMB_COUNT, 0) * (h.limbsMost - h.limbsLeast + 0.99f));
     for (int b = 0; b < limbs; b++) {
-      float along = (b + 0.2f + 0.6f * rnd(10 + b + 7 * stem)) / limbs;
+      float along = (b + 0.2f + 0.6f * draw(LIMB_ALONG, b)) / limbs;
       float bx = x, by = y, bt = dir * mixf(h.spreadBack, h.spreadOut, along);
-      float len = H * h.limbLength * (0.45f + 0.55f * rnd(20 + b + 7 * stem));
+      float len = H * h.limbLength * (0.45f + 0.55f * draw(LIMB_LENGTH, b));
       growLimb(t, bx, by, bt, len, H * h.girth * 0.5f, H * 0.012f, 3, 0.8f, own + salt::STEM_LIMBS + b);
-      addPad(t, bx, by, H * h.pad * (0.75f + 0.5f * rnd(30 + b)), wind, own + salt::LIMB_PADS + 9 * b);
-      if (rnd(50 + b) < 0.5f) {
+      addPad(t, bx, by, H * h.pad * (0.75f + 0.5f * draw(PAD_SIZE, b)), wind, own + salt::LIMB_PADS + 9 * b);
+      if (draw(LESSER_PAD, b) < 0.5f) {
         // a lesser pad part way along the limb
         const limb mid = t.limbs[t.limbs.size() - 2];
         addPad(t, mid.ax, mid.ay, H * h.pad * 0.6f, wind, own + salt::LESSER_PADS + b);
