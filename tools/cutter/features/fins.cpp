@@ -26,6 +26,11 @@ constexpr float FLARE_MOST = 12;        // m: the highest a fin's foot flares
 constexpr float FLARE_WIDTH = 0.7f;     // how far out it flares, for each metre of its height
 constexpr float FIN_HUMPS = 0.12f;      // how far a fin's top rises and falls along it, of its height
 constexpr float FIN_NOTCHED = 0.2f;     // the share of blades with a notch worn into their top
+constexpr float FIN_NOSED = 0.65f;      // the share of blade ends weathered to a rounded nose
+constexpr float FIN_STEPPED = 0.2f;     // the share broken off in steps; the rest stand sheer
+// a blade's rounded cap, at least this many times its half thickness high: a blade's top
+// weathers to a loaf, not the square edge of a wall
+constexpr float FIN_CAP_LEAST = 1.6f;
 constexpr float FIN_PINNACLES = 0.05f;  // the share of blades, in rows not low, standing as pinnacles
 constexpr float FIN_GROUP_ACROSS = 420; // m: the scale of the fins' groups across the view
 constexpr float FIN_GROUP_DEPTH = 700;  // m: and in depth
@@ -75,10 +80,10 @@ float bladeProfile(uint32_t seed, int bk, float t, float length) {
     float fromEnd = 1 + (side == 0 ? t : -t);  // 0 at this end, 2 at the other
     float how = hash01(bk, 28 + side, seed), reach = 0.4f + 0.8f * hash01(bk, 30 + side, seed);
     float s = clamp01(fromEnd / reach);
-    if (how < 0.4f) {
+    if (how < FIN_NOSED) {
       top *= 0.15f + 0.85f * std::sqrt(s * (2 - s));  // a rounded nose
-    } else if (how < 0.75f) {
-      float steps = how < 0.6f ? 2 : 3;  // broken off in steps, each a sheer riser
+    } else if (how < FIN_NOSED + FIN_STEPPED) {
+      float steps = how < FIN_NOSED + 0.5f * FIN_STEPPED ? 2 : 3;  // broken off in steps, each a sheer riser
       top *= 0.3f + 0.7f * std::ceil(s * steps - 0.01f) / steps;
     }
   }
@@ -161,7 +166,7 @@ float finAt(const scene& s, float x, float z) {
   tall *= bladeProfile(s.seed + salt::BLADE_PROFILE, bk, clamp01(std::fabs(u) / (spine + half)) * (u < 0 ? -1 : 1), 2 * (spine + half));
   // its top a loaf: a rounded cap about as high as the blade is thick (a pinnacle's taller, a
   // knob), on near sheer sides
-  float cap = std::min(0.6f * tall, half * (pinnacle ? 2.5f : 1.0f + 0.7f * hash01(bk, BLADE_CAP, s.seed + FIN_DRAWS)));
+  float cap = std::min(0.6f * tall, half * (pinnacle ? 2.5f : FIN_CAP_LEAST + 0.9f * hash01(bk, BLADE_CAP, s.seed + FIN_DRAWS)));
   // a face is no flat screen: it stands out a little at a vertical joint or two, each a short
   // step toward the fin's near end (where the eye catches it in shade) with the face behind it
   // falling back gently

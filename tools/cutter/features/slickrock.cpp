@@ -12,6 +12,9 @@ namespace {
 constexpr float ARCH_SWELL = 14;        // m: the highest slickrock swell among the arches
 constexpr float FLOOR_LEDGE = 70;       // m from one of the near slickrock's ledges to the next
 constexpr float FLOOR_LEDGE_STEP = 0.35f; // how far a tread may lie below the swell's top, of its height
+// how slowly a tread's step dies out along its ledge, in the noise it is drawn from: a step
+// that dies out in a few metres leaves its riser a shaded box with sheer ends
+constexpr float FLOOR_STEP_FADE = 0.55f;
 constexpr float FLOOR_RISER = 5;        // m: how far a ledge's riser reaches from its foot to its lip
 constexpr float CRACKS_END = 200;       // m: the slickrock's joint cracks reach no farther
 constexpr float FLOOR_JOINTS_APART = 9; // m between the floor's joints
@@ -113,7 +116,7 @@ float archFloorAt(const scene& s, float x, float z) {
   int band = static_cast<int>(fk);
   auto tread = [&](int k) {
     return 1 - FLOOR_LEDGE_STEP * hash01(k, 1, s.seed + salt::FLOOR_TREADS) *
-                   smooth01(-0.2f, 0.2f, gradientNoise(x / 160, k * 1.7f, s.seed + salt::FLOOR_TREADS));
+                   smooth01(-FLOOR_STEP_FADE, FLOOR_STEP_FADE, gradientNoise(x / 160, k * 1.7f, s.seed + salt::FLOOR_TREADS));
   };
   float ledges = mixf(tread(band), tread(band + 1), smooth01(1 - FLOOR_RISER / FLOOR_LEDGE, 1, across - fk));
   float raw = ARCH_SWELL * swell * ledges * smooth01(20, 45, z) * smooth01(1100, 700, z) * (1 - gullyAt(s, x, z));

@@ -49,10 +49,11 @@ scene build(uint32_t seed) {
   // narrowing toward the eye, so that it leads in from the print's foot rather than
   // spreading across it
   s.wash.plains[0].narrowNear = 300;
-  // its sand in bright bars glinting like water under the moon, with long dark reaches of
-  // gravel between them; nearest the eye dimmer, broken into bars across dark gravel
-  s.wash.glow = 1.3f;
-  s.wash.bars = -0.12f;
+  // its sand in a few bright bars glinting like water under the moon, with long dark reaches
+  // of gravel between them (no lamp lights the night: a wash lit whole glows like a road of
+  // snow); nearest the eye dimmer, broken into bars across dark gravel
+  s.wash.glow = 0.8f;
+  s.wash.bars = -0.32f;
   s.wash.nearDim = 1;
   // no bar splits it near the eye, where one, small and ringed by its banks' lines, printed
   // as a dark dart in the sand
