@@ -18,17 +18,19 @@ namespace {
 // bay, turned away in shade; the sun, high at the left, throws each rib's shadow across the foot
 // of the bay beside it. Of irregular widths. The crest rises to a dome above the
 // prow, steps down over a shoulder and a notch at the left, and is broken by a gully at the
-// right.
+// right. Each bay's crest lies well below the prows on either hand, so that the crest above a
+// sheer side slopes down across it into the bay's notch and the side's shade ends in a slant,
+// never in the level lintel of a doorway.
 struct facePoint {
   float u, back, crest;
 };
 constexpr facePoint FACE_PLAN[] = {
-    {-1.3f, 0.62f, 0.22f}, {-1.05f, 0.55f, 0.48f}, {-0.9f, 0.44f, 0.56f}, {-0.8f, 0.6f, 0.6f},
-    {-0.62f, 0.46f, 0.68f}, {-0.53f, 0.6f, 0.72f},
+    {-1.3f, 0.62f, 0.22f}, {-1.05f, 0.55f, 0.48f}, {-0.9f, 0.44f, 0.56f}, {-0.8f, 0.6f, 0.48f},
+    {-0.62f, 0.46f, 0.68f}, {-0.53f, 0.6f, 0.58f},
     // the dominant buttress: one broad flank from the bay at its left up to the prow, under the
     // summit block, then its great sheer side falling back into the recessed bay
-    {-0.1f, 0.0f, 0.99f},   {0.1f, 0.5f, 0.97f},
-    {0.42f, 0.3f, 0.8f},    {0.52f, 0.42f, 0.72f}, {0.7f, 0.3f, 0.76f},   {0.84f, 0.46f, 0.62f},
+    {-0.1f, 0.0f, 0.99f},   {0.1f, 0.5f, 0.78f},
+    {0.42f, 0.3f, 0.84f},    {0.52f, 0.42f, 0.72f}, {0.7f, 0.3f, 0.76f},   {0.84f, 0.46f, 0.62f},
     {1.0f, 0.4f, 0.52f},    {1.3f, 0.7f, 0.2f}};
 constexpr int FACE_POINTS = sizeof(FACE_PLAN) / sizeof(FACE_PLAN[0]);
 

@@ -21,8 +21,10 @@ scene build(uint32_t seed) {
   range r;
   r.massifs = {{-4300, 9500, 1300, 2200}, {3800, 8600, 1200, 2000}, {6500, 14000, 1900, 3500},
                {-8000, 16000, 1600, 3400}, {-500, 11000, 900, 2600}};
-  r.lowFrom = 1500;
-  r.lowTo = 5200;
+  // the ground stays low up to near the face's foot, so that the wall rises clear of the hills
+  // before it and takes the upper half of the print
+  r.lowFrom = 2600;
+  r.lowTo = 6200;
   r.near = woodedRise;
   scene s = rangeScene(seed, r);
   // the granite face stands on its own, sheer above the forest: a wall the grid, settled to
@@ -30,7 +32,7 @@ scene build(uint32_t seed) {
   s.face.x = -500;
   s.face.z = 6400;
   s.face.half = 1900;
-  s.face.top = 1250;
+  s.face.top = 1550;
   s.face.noonShadows = true;
   // the forest below the face opens into meadow in groves, old firs standing tall near the eye
   s.alpine.groves = 160;
@@ -39,10 +41,13 @@ scene build(uint32_t seed) {
   // of their own ages and forms with open meadow between
   s.alpine.meadowBands = true;
   s.alpine.firForms = true;
-  settleRange(s, 260, 1650, 950);
+  settleRange(s, 360, 1550, 850);
   s.horizon = 0.69f;
   s.upHorizon = 0.47f;
-  s.ledges = {framingLedge(s, RIGHT, 0.27f, 0.5f, -0.3f, -0.045f, 220, 500)};
+  // a crag at either hand, the left one the lower and nearer, so that the near plane frames the
+  // view and moves well more than the face as the eye moves
+  s.ledges = {framingLedge(s, RIGHT, 0.27f, 0.5f, -0.3f, -0.045f, 220, 500),
+              framingLedge(s, LEFT, 0.36f, 0.5f, -0.4f, -0.13f, 160, 380)};
   s.upLedges = {framingLedge(s, RIGHT, 0.2f, 0.33f, -0.7f, -0.32f, 220, 500)};
   s.upEyeX = -500;
   s.upFocal = 1500;
