@@ -227,7 +227,7 @@ habit habitOf(framingForm form) {
     case framingForm::split:  // two heavy stems forked from the root in a V, a torn crown of many small tufts
       return {0.15f, 0.5f, 0.085f, 0.8f, 2, 1.0f, 6, 7, -1.0f, 1.2f, 0.3f, 0.075f, 0.2f, 0, true, 0, 0.9f, 1.0f};
     case framingForm::windswept:  // a thick twisted trunk leaning far out, its crown one long mass flagged to the drop
-      return {0.85f, 0.42f, 0.1f, 0.9f, 1, 0, 4, 5, 1.0f, 1.7f, 0.42f, 0.055f, 1.4f, 0, false, 0, 1.9f, 0};
+      return {0.7f, 0.42f, 0.085f, 0.9f, 1, 0, 4, 5, 1.0f, 1.7f, 0.42f, 0.06f, 1.4f, 0, false, 0, 1.9f, 0};
     case framingForm::pinyon:  // a dense rounded dome of crown close over a short trunk
       return {0.08f, 0.2f, 0.08f, 0.4f, 1, 0, 6, 7, -1.2f, 1.2f, 0.15f, 0.13f, 0.05f, 0, false, 0, 1.0f, 0.5f};
     case framingForm::ponderosa:  // a tall straight trunk, sparse tiers of boughs high up it
