@@ -124,6 +124,8 @@ constexpr uint32_t CASTLE_FAR = 14;     // the mesas far off
 constexpr uint32_t CASTLE_SLABS = 22;   // the slabs of the castle's rock
 constexpr uint32_t CASTLE_LAKE = 23;    // the far lake
 constexpr uint32_t CASTLE_APRON = 56;   // the talus cones of the butte's apron
+constexpr uint32_t CASTLE_CONE_SIZES = 143;  // which stretches of the apron bear big cones, which few
+constexpr uint32_t CASTLE_CONE_WARP = 144;   // how the cones wander from an even spacing
 // its swells, drawn alike where they rise and where rock falls at their feet
 constexpr uint32_t CASTLE_SWELLS = 86;
 constexpr uint32_t ROCK_PICK = 88;        // which cells hold a fallen boulder

@@ -187,14 +187,14 @@ constexpr float PAD_LOBES = 3.5f;  // half the number of lobes round a slab's ou
 constexpr float PAD_TOP_LIT = 1.1f;
 // how far above a pad (of the same reach) the high sun stands: the slabs under it in its shade
 constexpr float PAD_UNDER_SHADE = 3.0f;
-constexpr float TIERS_FROM = 0.35f;  // of a tiered tree's trunk, how high its lowest boughs stand
-void addPad(framingTree& t, float x, float y, float size, float wind, uint32_t seed) {
+// (stretch: how much broader than the usual its slabs are drawn out, a wind-flagged crown's long)
+void addPad(framingTree& t, float x, float y, float size, float wind, uint32_t seed, float stretch = 1) {
   int slabs = 3 + static_cast<int>(hash01(0, 1, seed) * 1.99f);
   for (int k = 0; k < slabs; k++) {
     float f = static_cast<float>(k) / slabs;
-    float rx = size * (1.25f - 0.45f * f) * (0.65f + 0.7f * hash01(k, 2, seed));
+    float rx = size * stretch * (1.25f - 0.45f * f) * (0.65f + 0.7f * hash01(k, 2, seed));
     // (staggered: each slab to one side of the one under it, in turn, drifting downwind)
-    float ox = wind * size * 0.5f * f + size * (k % 2 ? 0.45f : -0.35f) * (0.5f + hash01(k, 3, seed)) * (k > 0);
+    float ox = wind * size * stretch * 0.5f * f + size * (k % 2 ? 0.45f : -0.35f) * (0.5f + hash01(k, 3, seed)) * (k > 0);
     t.masses.push_back({x + ox, y + size * 0.42f * f, rx, rx * PAD_FLAT, seed + salt::PAD_SLABS + 7 * k});
   }
 }
@@ -215,20 +215,23 @@ struct habit {
   float wind;            // how far its pads are swept toward the view (negative: back over the rock)
   int tiers;             // boughs in tiers up the trunk's upper part rather than limbs from its fork (0: none)
   bool deadLimb;         // a bare, silvered limb among the living ones
+  float tiersFrom;       // of a tiered trunk, how high its lowest boughs stand
+  float stretch;         // how far its pads are drawn out along the wind, against a round pad's breadth
+  float tufts;           // the share of its limbs that bear lesser pads along them as well as at their ends
 };
 
 habit habitOf(framingForm form) {
   switch (form) {
-    case framingForm::spreading:  // low and broad, its trunk short and leaning, limbs fanned wide
-      return {0.45f, 0.22f, 0.075f, 0.9f, 1, 0, 4, 5, -1.2f, 1.5f, 0.42f, 0.085f, 0.6f, 0, true};
-    case framingForm::split:  // two stems forked from the root in a V, pads at their ends
-      return {0.15f, 0.42f, 0.06f, 0.7f, 2, 0.85f, 2, 3, -0.7f, 0.9f, 0.26f, 0.11f, 0.3f, 0, true};
-    case framingForm::windswept:  // leaning far out over the drop, every limb flagged toward it
-      return {0.7f, 0.36f, 0.07f, 0.6f, 1, 0, 4, 5, 0.3f, 1.6f, 0.36f, 0.1f, 1.0f, 0, true};
-    case framingForm::pinyon:  // a short trunk under a dense rounded crown of pads in layers
-      return {0.12f, 0.34f, 0.065f, 0.5f, 1, 0, 3, 4, -1.0f, 1.0f, 0.24f, 0.08f, 0.15f, 3, false};
-    case framingForm::ponderosa:  // a tall straight trunk, its boughs in tiers up its top half
-      return {0.05f, 0.85f, 0.05f, 0.2f, 1, 0, 0, 0, 0, 0, 0, 0.11f, 0.1f, 6, false};
+    case framingForm::spreading:  // low and broad, wider than tall: a short leaning trunk, long limbs fanned flat
+      return {0.5f, 0.16f, 0.09f, 0.9f, 1, 0, 5, 6, -1.5f, 1.65f, 0.55f, 0.08f, 0.4f, 0, true, 0, 1.5f, 0.6f};
+    case framingForm::split:  // two heavy stems forked from the root in a V, a torn crown of many small tufts
+      return {0.15f, 0.5f, 0.085f, 0.8f, 2, 1.0f, 6, 7, -1.0f, 1.2f, 0.3f, 0.075f, 0.2f, 0, true, 0, 0.9f, 1.0f};
+    case framingForm::windswept:  // a thick twisted trunk leaning far out, its crown one long mass flagged to the drop
+      return {0.7f, 0.42f, 0.085f, 0.9f, 1, 0, 4, 5, 1.0f, 1.7f, 0.42f, 0.06f, 1.4f, 0, false, 0, 1.9f, 0};
+    case framingForm::pinyon:  // a dense rounded dome of crown close over a short trunk
+      return {0.08f, 0.2f, 0.08f, 0.4f, 1, 0, 6, 7, -1.2f, 1.2f, 0.15f, 0.13f, 0.05f, 0, false, 0, 1.0f, 0.5f};
+    case framingForm::ponderosa:  // a tall straight trunk, sparse tiers of boughs high up it
+      return {0.04f, 0.95f, 0.045f, 0.15f, 1, 0, 0, 0, 0, 0, 0, 0.09f, 0.1f, 4, false, 0.62f, 1.2f, 0};
   }
   return habitOf(framingForm::spreading);
 }
@@ -264,7 +267,7 @@ framingTree shapeCanyonTree(float H, float dir, uint32_t seed, framingForm form)
     growLimb(t, x, y, turn, length, H * h.girth * (stem ? 0.8f : 1.0f), H * h.girth * 0.55f, 4, h.wander, own);
     // boughs in tiers up the trunk's upper part, each short and drooping a little, with its pad
     for (int k = 0; k < h.tiers; k++) {
-      float v = TIERS_FROM + (1 - TIERS_FROM) * (k + 0.5f) / h.tiers;
+      float v = h.tiersFrom + (1 - h.tiersFrom) * (k + 0.5f) / h.tiers;
       // (where along the trunk's four segments the tier stands)
       float seg = std::min(v * 4, 3.999f);
       const limb at = t.limbs[trunkFrom + static_cast<int>(seg)];
@@ -276,11 +279,12 @@ framingTree shapeCanyonTree(float H, float dir, uint32_t seed, framingForm form)
         float bough = reach * (0.7f + 0.5f * draw(hand < 0 ? BOUGH_LENGTH_BACK : BOUGH_LENGTH_OUT, k));
         growLimb(t, px, py, pt, bough, H * 0.018f, H * 0.008f, 2, 0.4f,
                  own + salt::TIER_BOUGHS + 2 * k + hand);
-        addPad(t, px - hand * reach * 0.2f, py, H * h.pad * (1.1f - 0.4f * v), wind, own + salt::TIER_PADS + 5 * k + hand);
+        addPad(t, px - hand * reach * 0.2f, py, H * h.pad * (1.1f - 0.4f * v), wind, own + salt::TIER_PADS + 5 * k + hand,
+               h.stretch);
       }
       // and now and then a pad over the trunk itself, the crown open between them, its boughs
       // and trunk showing through
-      if (draw(TRUNK_PAD, k) < 0.45f) addPad(t, bx, by + H * 0.02f, H * h.pad * 0.7f, wind, own + salt::TRUNK_PADS + k);
+      if (draw(TRUNK_PAD, k) < 0.45f) addPad(t, bx, by + H * 0.02f, H * h.pad * 0.7f, wind, own + salt::TRUNK_PADS + k, h.stretch);
     }
     // limbs forking from the trunk's top, each its own length, each ending in a pad
     int limbs = h.limbsLeast + static_cast<int>(draw(LIMB_COUNT, 0) * (h.limbsMost - h.limbsLeast + 0.99f));
@@ -289,15 +293,15 @@ framingTree shapeCanyonTree(float H, float dir, uint32_t seed, framingForm form)
       float bx = x, by = y, bt = dir * mixf(h.spreadBack, h.spreadOut, along);
       float len = H * h.limbLength * (0.45f + 0.55f * draw(LIMB_LENGTH, b));
       growLimb(t, bx, by, bt, len, H * h.girth * 0.5f, H * 0.012f, 3, 0.8f, own + salt::STEM_LIMBS + b);
-      addPad(t, bx, by, H * h.pad * (0.75f + 0.5f * draw(PAD_SIZE, b)), wind, own + salt::LIMB_PADS + 9 * b);
-      if (draw(LESSER_PAD, b) < 0.5f) {
+      addPad(t, bx, by, H * h.pad * (0.75f + 0.5f * draw(PAD_SIZE, b)), wind, own + salt::LIMB_PADS + 9 * b, h.stretch);
+      if (draw(LESSER_PAD, b) < h.tufts) {
         // a lesser pad part way along the limb
         const limb mid = t.limbs[t.limbs.size() - 2];
-        addPad(t, mid.ax, mid.ay, H * h.pad * 0.6f, wind, own + salt::LESSER_PADS + b);
+        addPad(t, mid.ax, mid.ay, H * h.pad * 0.6f, wind, own + salt::LESSER_PADS + b, h.stretch);
       }
     }
     // a crown over the trunk's top
-    addPad(t, x, y + H * 0.03f, H * h.pad * (h.tiers ? 0.7f : 0.9f), wind, own + salt::CROWN_PAD);
+    addPad(t, x, y + H * 0.03f, H * h.pad * (h.tiers ? 0.7f : 0.9f), wind, own + salt::CROWN_PAD, h.stretch);
   }
   if (h.deadLimb) {
     // a dead limb, bare and silvered, from low on the trunk

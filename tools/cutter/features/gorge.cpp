@@ -215,6 +215,8 @@ constexpr float NEAR_SLICK = 0.45f;  // how much more the sky's slicks open on t
 constexpr float NEAR_LENSES = 0.3f;       // how strongly the near slicks break up along the stream
 constexpr float NEAR_LENS_LENGTH = 110;   // m along the stream, about how long a near slick's lens runs
 constexpr float NEAR_SLICK_SHIFT = 60;    // m: how far toward the inside of the bend the near slicks lie
+constexpr float BAR_BROADEST = 38;        // m out from the shore that a sand bar reaches at a sharp bend
+constexpr float BAR_CLEAR_MIDDLE = 55;    // m either side of the stream's middle that no bar reaches into
 
 
 }  // namespace
@@ -237,7 +239,11 @@ void riverLight(const scene& s, float x, float z, float foot, const lights& sun,
   float fromShore = depth / std::max(bedSlope, 0.03f);
   // the bar on the inside of a bend, the sharper the bend the broader
   float insideness = (side == 1 ? 1 : -1) * course.curve * 900;
-  float bar = insideness > 0.25f ? below(fromShore, 8 + 30 * smooth01(0.25f, 0.9f, insideness), foot) : 0;
+  // (it grows out of the shore and back into it along the bend, tapering at either end, and
+  // never reaches the stream's middle: a flat bed would otherwise lay it straight across)
+  float barReach = BAR_BROADEST * smooth01(0.25f, 0.9f, insideness);
+  float bar = barReach > 0 ? below(fromShore, barReach, foot) * smooth01(BAR_CLEAR_MIDDLE, BAR_CLEAR_MIDDLE + 20, std::fabs(across))
+                           : 0;
   float jut = std::max(0.0f, gorgeButtress(s, z, side));
   // on the near reach, seen from above and close, the walls stand mirrored along both banks in
   // broad bands whose edge wanders as the walls' rims do

@@ -13,6 +13,7 @@ namespace {
 constexpr float APRON_HIGH = 130;     // m: how far up the butte's walls its talus apron banks
 constexpr float APRON_REACH = 650;    // m: the most the apron runs out from the walls' foot
 constexpr float APRON_CONCAVE = 1.7f; // how much steeper the apron stands under the walls than at its toe
+constexpr float CONE_WARP = 260;      // m: how far the apron's cones wander from an even spacing along the walls
 
 float height(uint32_t seed, float x, float z) {
   float n1 = fbm(x / 900, z / 900, 3, seed + salt::CANYON_SWELLS);
@@ -24,7 +25,11 @@ float height(uint32_t seed, float x, float z) {
   float plain = 22 + 10 * fbm(x / 400, z / 400, 2, seed + salt::CASTLE_PLAIN);
   // the butte stands on an apron of its own rubble: talus cones under its gullies and aprons
   // between them, their toes running out onto the plain at uneven reaches
-  float cones = 0.5f + 0.5f * ridged(x / 160, z / 110, 2, seed + salt::CASTLE_APRON);
+  // (the cones uneven in size and spacing: stretches of big ones, stretches of few, so that the
+  // walls' foot never reads as a row of like lozenges)
+  float warp = CONE_WARP * fbm(x / 600, z / 600, 2, seed + salt::CASTLE_CONE_WARP);
+  float coneSize = smooth01(-0.3f, 0.35f, fbm(x / 420, z / 300, 2, seed + salt::CASTLE_CONE_SIZES));
+  float cones = (0.5f + 0.5f * ridged((x + warp) / 160, z / 110, 2, seed + salt::CASTLE_APRON)) * (0.35f + 0.65f * coneSize);
   float toe = APRON_REACH * (0.55f + 0.45f * cones);
   float apron = APRON_HIGH * std::pow(smooth01(1000 + toe, 1000, d), APRON_CONCAVE) * (0.7f + 0.3f * cones);
   // (slickrock swells out on the plain in humps, too finely bedded for the grid: see rock);
