@@ -48,7 +48,7 @@ constexpr float OVERPRINT_FAINTEST = 0.5f;  // the strength (of 1) a grain line 
 
 // The take of the ink.
 constexpr float TAKE_PATCH = 70;         // px across a patch where the ink took less
-constexpr float TAKE_LEVELS = 5.0f;      // depth levels such a patch prints paler at most
+constexpr float TAKE_LEVELS = 8.0f;      // depth levels such a patch prints paler at most
 constexpr float TAKE_FROM = 0.1f, TAKE_FULL = 0.45f;  // the take's noise where a patch begins and is palest
 
 // The knife.
