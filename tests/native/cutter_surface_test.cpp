@@ -67,6 +67,28 @@ TEST(CutterSurface, GrainsLargeFlatsWithinTheLayersRangeButNotNearAKeyLine) {
     }
 }
 
+// Down the columns of a large flat, the grain's streaks print several levels deep and lie at
+// uneven spacings: an even ruling of hairlines reads as scanlines, not wood.
+TEST(CutterSurface, TheGrainOfALargeFlatIsDeepAndUnevenlySpaced) {
+  band b = flatBand(-1);
+  printSurface(b, W, 7, LIGHT, RANGE);
+  int deepest = 0;
+  double n = 0, sum = 0, sum2 = 0;
+  for (int x = 250; x < 350; x += 5) {
+    int last = -1;
+    for (int y = 40; y < H - 40; y++) {
+      deepest = std::max(deepest, 130 - tauAt(b, x, y));
+      if (tauAt(b, x, y) + 2 > tauAt(b, x, y - 1)) continue;  // a streak starts where the depth steps down
+      if (last >= 0) n++, sum += y - last, sum2 += (y - last) * (y - last);
+      last = y;
+    }
+  }
+  ASSERT_GT(n, 50);
+  double mean = sum / n, spread = std::sqrt(sum2 / n - mean * mean);
+  EXPECT_GE(deepest, 5);
+  EXPECT_GT(spread / mean, 0.5) << "spacing " << mean << " +- " << spread;
+}
+
 TEST(CutterSurface, EveryBlockItsOwnGrain) {
   band b = flatBand(-1);
   printSurface(b, W, 7, LIGHT, RANGE);

@@ -310,6 +310,7 @@ constexpr uint32_t KNOT_PICK = 1;    // which cells hold a knot
 constexpr uint32_t KNOT_AT_U = 2;    // where it stands along the grain
 constexpr uint32_t KNOT_AT_V = 3;    // and across it
 constexpr uint32_t KNOT_SIZE = 4;    // how big it is
+constexpr uint32_t FIGURE_WAVER = 5; // how the figure's wide lines bend apart from the fine streaks
 
 // ---- Added to a framing tree's seed.
 constexpr uint32_t ROOT = 1;          // a bare root along the rock

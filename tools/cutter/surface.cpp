@@ -20,18 +20,25 @@
 namespace {
 
 // The grain of the wood.
-constexpr float GRAIN_LEVELS = 3.0f;     // depth levels nearer that a grain line prints a large pale flat
-constexpr float MEAN_SPACING = 8.5f;     // px between the grain's streaks, on average
-constexpr float SPACING_JITTER = 3.5f;   // px a streak's place wanders: spacings of 5 to 12 px
+constexpr float GRAIN_LEVELS = 7.0f;     // depth levels nearer that a grain line prints a large pale flat
+constexpr float LARGE_FLAT = 40;         // px from its edge at which a flat is large enough to take its full grain
+constexpr float SMALL_FLAT_KEEP = 0.45f; // the share of the grain a flat keeps a few px inside its edge
+constexpr float MEAN_SPACING = 9;        // px between the fine streaks' places, on average
+constexpr float SPACING_JITTER = 7;      // px a fine streak's place wanders: spacings of 2 to 16 px
+constexpr float STREAK_ODDS = 0.7f;      // the share of the fine streaks' places that hold one: the rest leave gaps
+constexpr float FIGURE_SPACING = 38;     // px between the wide soft lines of the figure, on average
+constexpr float FIGURE_JITTER = 22;      // px such a line's place wanders
+constexpr float FIGURE_THIN = 4, FIGURE_WIDE = 9;  // px: the width of a figure line
+constexpr float FIGURE_BEND = 2.2f;      // how much more than the fine streaks the figure bends
 constexpr float MAX_TILT = 0.3f;         // radians a block's grain may lie off the horizontal
-constexpr float BEND = 7;                // px the streaks bend as they run, as a plank's grain does
-constexpr float BEND_ALONG = 160;        // px along the grain over which a streak bends once
-constexpr float BEND_ACROSS = 60;        // px across it over which the bending changes
-constexpr float KNOT_CELL = 240;         // px: the grain holds at most one knot in a cell this wide
-constexpr float KNOT_ODDS = 0.3f;        // the share of cells that hold one
-constexpr float KNOT_MIN = 5, KNOT_MAX = 12;  // px: a knot's radius
-constexpr float KNOT_RING = 3.5f;        // px between the rings of a knot's heart
-constexpr float THINNEST_LINE = 1.5f, THICKEST_LINE = 3;  // px: the width of a late-wood line
+constexpr float BEND = 12;               // px the streaks bend as they run, as a plank's grain does
+constexpr float BEND_ALONG = 130;        // px along the grain over which a streak bends once
+constexpr float BEND_ACROSS = 50;        // px across it over which the bending changes
+constexpr float KNOT_CELL = 220;         // px: the grain holds at most one knot in a cell this wide
+constexpr float KNOT_ODDS = 0.35f;       // the share of cells that hold one
+constexpr float KNOT_MIN = 9, KNOT_MAX = 20;  // px: a knot's radius
+constexpr float KNOT_RING = 4.5f;        // px between the rings of a knot's heart
+constexpr float THINNEST_LINE = 1, THICKEST_LINE = 3;  // px: the width of a fine late-wood line
 constexpr float LINE_SHARE = 0.4f;       // the share of a knot's ring that is line
 constexpr float DARK_KEEP = 0.2f;        // the share of the grain a dark flat (shade, forest, the nearest ground) keeps
 constexpr float EDGE_FADE = 10;          // px from a flat's edge over which its grain comes up
@@ -40,9 +47,9 @@ constexpr int OVERPRINT_STEPS = 2;       // overprint levels (of 65) the grain a
 constexpr float OVERPRINT_FAINTEST = 0.5f;  // the strength (of 1) a grain line needs to show in the overprint at all
 
 // The take of the ink.
-constexpr float TAKE_PATCH = 44;         // px across a patch where the ink took less
-constexpr float TAKE_LEVELS = 2.0f;      // depth levels such a patch prints paler at most
-constexpr float TAKE_FROM = 0.2f, TAKE_FULL = 0.5f;  // the take's noise where a patch begins and is palest
+constexpr float TAKE_PATCH = 70;         // px across a patch where the ink took less
+constexpr float TAKE_LEVELS = 8.0f;      // depth levels such a patch prints paler at most
+constexpr float TAKE_FROM = 0.1f, TAKE_FULL = 0.45f;  // the take's noise where a patch begins and is palest
 
 // The knife.
 constexpr float KNIFE_RUN = 7;           // px: the knife recuts an outline in straight runs about this long
@@ -54,9 +61,9 @@ constexpr float NICK_DEPTH = 1.4f;       // px the nick bites into the shape
 
 // The register.
 constexpr float REGISTER_CLEAR = 4;      // px from a key line that the register never shows within
-constexpr float REGISTER_RUN = 90;       // px along an edge over which the register drifts
-constexpr float REGISTER_SLIP = 0.32f;   // how far it must drift (of the noise's range) to show
-constexpr uint8_t PAPER_GAP = 96;        // key byte of a faint hairline of paper between two blocks (an eighth of the paper)
+constexpr float REGISTER_RUN = 60;       // px along an edge over which the register drifts
+constexpr float REGISTER_SLIP = 0.25f;   // how far it must drift (of the noise's range) to show
+constexpr uint8_t PAPER_GAP = 56;        // key byte of a hairline of paper between two blocks (over half the paper)
 constexpr uint8_t OVERLAP = 148;         // key byte of a seam where two inks overlap, a little darker
 
 // The block whose ink shows at a pixel: the last of the inks laid there that prints its colour.
@@ -110,8 +117,35 @@ grainBlock grainOf(uint32_t seed, blockKind kind) {
   return {std::cos(tilt), std::sin(tilt), own};
 }
 
-// Where the grain's k-th streak lies across the grain, in px.
-float streakAt(int k, uint32_t seed) { return k * MEAN_SPACING + SPACING_JITTER * (hash01(k, 3, seed) - 0.5f); }
+// One family of streaks: their mean spacing, how far each wanders from its place, the share of
+// places that hold one, and their widths.
+struct streaks {
+  float spacing, jitter, odds, thin, wide;
+  int salt;
+};
+constexpr streaks FINE{MEAN_SPACING, SPACING_JITTER, STREAK_ODDS, THINNEST_LINE, THICKEST_LINE, 0};
+constexpr streaks FIGURE{FIGURE_SPACING, FIGURE_JITTER, 1, FIGURE_THIN, FIGURE_WIDE, 10};
+
+// Where a family's k-th streak lies across the grain, in px.
+float streakAt(const streaks& f, int k, uint32_t seed) { return k * f.spacing + f.jitter * (hash01(k, 3 + f.salt, seed) - 0.5f); }
+
+// The strength (0 .. 1) of the family's streak at w across the grain: the streak nearest below
+// w (one of the two or three places whose wandering can reach it) if w lies within its width.
+// Fine streaks are hard lines; a figure line comes up softly from its edges to its middle.
+float streakStrength(const streaks& f, float w, uint32_t seed, bool soft) {
+  int k0 = static_cast<int>(std::floor(w / f.spacing));
+  float best = 0;
+  for (int k = k0 - 1; k <= k0 + 2; k++) {
+    if (hash01(k, 4 + f.salt, seed) >= f.odds) continue;
+    float width = mixf(f.thin, f.wide, hash01(k, 5 + f.salt, seed));
+    float into = streakAt(f, k, seed) - w;  // a streak lies below its place, `width` deep
+    if (into < 0 || into >= width) continue;
+    float strength = 0.55f + 0.45f * hash01(k, 7 + f.salt, seed);
+    float profile = soft ? 1 - std::fabs(2 * into / width - 1) : 1;
+    best = std::max(best, strength * std::sqrt(profile));
+  }
+  return best;
+}
 
 // The grain at (x, y), 0 .. 1: the hard lines of the late wood, of uneven spacing, width and
 // strength, running along the block, bending as they go and parting around the odd knot, whose
@@ -130,12 +164,9 @@ float grainAt(const grainBlock& g, float x, float y) {
     if (r < R) return r / KNOT_RING - std::floor(r / KNOT_RING) < LINE_SHARE ? 1.0f : 0.0f;
     w -= dv * R * R / (r2 + R * R) * smooth01(4 * R, 2 * R, r);
   }
-  int k = static_cast<int>(std::floor(w / MEAN_SPACING));
-  float next = streakAt(k, g.seed);
-  if (w >= next) next = streakAt(++k, g.seed);
-  if (w >= next) next = streakAt(++k, g.seed);
-  float width = mixf(THINNEST_LINE, THICKEST_LINE, hash01(k, 5, g.seed));
-  return next - w < width ? 0.55f + 0.45f * hash01(k, 7, g.seed) : 0.0f;
+  // the figure bends more than the fine streaks, so that the two cross now and then
+  float wf = w + (FIGURE_BEND - 1) * BEND * fbm(u / BEND_ALONG, v / BEND_ACROSS, 2, g.seed + salt::FIGURE_WAVER);
+  return std::max(streakStrength(FINE, w, g.seed, false), streakStrength(FIGURE, wf, g.seed, true));
 }
 
 // How much less ink a block took at (x, y), 0 .. 1: patches tens of px across, none on most of it.
@@ -167,6 +198,8 @@ void grainFlats(band& b, int W, const std::vector<uint8_t>& kind, const std::vec
       blockKind k = static_cast<blockKind>(kind[o]);
       if (k == NONE) continue;
       float fade = smooth01(1, EDGE_FADE, edge[o]) * smooth01(2, KEY_FADE, key[o]);
+      // a large flat takes its full grain, a narrow one less
+      fade *= mixf(SMALL_FLAT_KEEP, 1, smooth01(EDGE_FADE, LARGE_FLAT, edge[o]));
       const float px = static_cast<float>(x), py = static_cast<float>(b.y0 + y);
       if (k == SNOW_WATER_BLOCK) {
         if (fade <= 0) continue;
@@ -319,7 +352,7 @@ void printSurface(band& b, int W, uint32_t seed, int light, tauRange range) {
       if (y + 1 < b.h) apart = apart || kind[o + W] != kind[o];
       edges[o] = apart;
     }
-  std::vector<float> edge = distanceTo(edges, W, b.h, EDGE_FADE), key = distanceTo(keys, W, b.h, KEY_FADE);
+  std::vector<float> edge = distanceTo(edges, W, b.h, LARGE_FLAT), key = distanceTo(keys, W, b.h, KEY_FADE);
   grainFlats(b, W, kind, edge, key, seed, range);
   slipRegister(b, W, kind, key, seed);
 }
