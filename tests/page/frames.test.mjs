@@ -111,7 +111,16 @@ test('new ink levels, a new hour, a resize, the sheet and a drag each draw at on
   const rows = [
     ['ink levels', () => page.evaluate(() => { phase = 'lay'; tPhase = 0.4 * LAY; })],
     ['a new hour', () => page.evaluate(() => setHour('night'))],
-    ['a resize', () => page.setViewportSize({ width: 500, height: 330 })],
+    // (the window's resize event comes in the browser's own time, not the fake clock's: the row
+    // waits for it, or a late one would draw in the next row's quiet second)
+    ['a resize', async () => {
+      await page.evaluate(() => {
+        window.__resized = false;
+        addEventListener('resize', () => { window.__resized = true; }, { once: true });
+      });
+      await page.setViewportSize({ width: 500, height: 330 });
+      await until(page, () => window.__resized, undefined, { what: 'the resize event' });
+    }],
     ['the sheet', () => page.evaluate(() => sheet(true))],
     ['a drag', async () => { await page.mouse.move(200, 150); await page.mouse.down(); await page.mouse.move(230, 160); }],
   ];
